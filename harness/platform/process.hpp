@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/environment.hpp"
+#include "core/output_stream.hpp"
+
+namespace proctor::platform {
+
+// The process's argument list; the first element is the program path as given.
+const std::vector<std::string>& process_arguments();
+
+// The live process environment (read on every call).
+class ProcessEnvironment final : public Environment {
+public:
+    std::optional<std::string> get(std::string_view name) const override;
+    bool is_set(std::string_view name) const override;
+};
+
+// Writes to a file descriptor with no buffering of its own; each write() call
+// is as few system calls as the kernel allows.
+class FdOutputStream final : public OutputStream {
+public:
+    explicit FdOutputStream(int fd) : fd_(fd) {}
+    IoStatus write(std::string_view bytes) override;
+    IoStatus flush() override { return {}; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+inline constexpr int stdout_fd = 1;
+inline constexpr int stderr_fd = 2;
+
+// Writes all bytes to a descriptor, retrying on interruption and partial writes.
+IoStatus write_all(int fd, std::string_view bytes);
+
+// Whether standard output is a terminal.
+bool stdout_is_terminal();
+
+// Time since 1970-01-01 UTC, or nothing when the clock reads earlier.
+std::optional<std::chrono::nanoseconds> system_time_since_epoch();
+
+// Writes to a broken pipe return an error instead of killing the process.
+void ignore_broken_pipe_signal();
+
+// Ends the process at once with the given status, without running destructors.
+[[noreturn]] void exit_process(int status);
+
+}  // namespace proctor::platform

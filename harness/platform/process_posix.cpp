@@ -1,0 +1,76 @@
+#include "platform/process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/utf8.hpp"
+
+namespace proctor::platform {
+namespace {
+
+std::vector<std::string>& stored_arguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// glibc hands argc and argv to the functions in .init_array, so the arguments
+// are available without the program's main having to pass them on.
+void capture_arguments(int argc, char** argv, char**) {
+    auto& arguments = stored_arguments();
+    arguments.clear();
+    for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
+}
+
+[[gnu::used, gnu::section(".init_array")]] void (*const capture_arguments_at_start)(int, char**, char**) =
+    &capture_arguments;
+
+}  // namespace
+
+const std::vector<std::string>& process_arguments() { return stored_arguments(); }
+
+std::optional<std::string> ProcessEnvironment::get(std::string_view name) const {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+}
+
+bool ProcessEnvironment::is_set(std::string_view name) const {
+    return std::getenv(std::string(name).c_str()) != nullptr;
+}
+
+IoStatus write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return IoError::from_os(errno);
+        }
+        if (written == 0) return IoError::other("failed to write whole buffer");
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+IoStatus FdOutputStream::write(std::string_view bytes) { return write_all(fd_, bytes); }
+
+bool stdout_is_terminal() { return ::isatty(stdout_fd) == 1; }
+
+std::optional<std::chrono::nanoseconds> system_time_since_epoch() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    if (since.count() < 0) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since);
+}
+
+void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
+
+// Static destructors are skipped on purpose: abandoned test threads may still be running.
+void exit_process(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace proctor::platform

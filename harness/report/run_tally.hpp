@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/test_entry.hpp"
+
+namespace proctor {
+
+// A test and its captured output, as the end-of-run sections list them.
+struct TestOutput {
+    TestEntry entry;
+    std::string output;
+};
+
+// Counters and lists of one run. Owned by the RunReporter; writers only read it.
+struct RunTally {
+    std::uint64_t total = 0;
+    std::uint64_t passed = 0;
+    std::uint64_t failed = 0;
+    std::uint64_t ignored = 0;
+    std::uint64_t filtered_out = 0;
+    std::uint64_t measured = 0;
+    std::optional<std::chrono::nanoseconds> elapsed;
+    std::vector<TestOutput> successes;
+    std::vector<TestOutput> failures;
+    std::vector<TestOutput> ignores;
+    std::vector<TestOutput> time_failures;
+    bool show_output = false;
+};
+
+// Counts of one listing.
+struct DiscoveryTally {
+    std::uint64_t tests = 0;
+    std::uint64_t benchmarks = 0;
+    std::uint64_t ignored = 0;
+};
+
+}  // namespace proctor

@@ -1,0 +1,50 @@
+#include "run/failure.hpp"
+
+#include <atomic>
+#include <iostream>
+
+#include "core/environment_names.hpp"
+#include "platform/process.hpp"
+#include "platform/thread.hpp"
+
+namespace proctor {
+namespace {
+
+thread_local std::string thread_name = "<unnamed>";
+std::atomic<bool> first_report_written{false};
+
+bool backtraces_enabled() {
+    static const bool enabled = [] {
+        const auto value = platform::ProcessEnvironment{}.get(env::backtrace);
+        return value.has_value() && *value != "0";
+    }();
+    return enabled;
+}
+
+}  // namespace
+
+const std::string& current_thread_name() { return thread_name; }
+void set_current_thread_name(std::string name) { thread_name = std::move(name); }
+
+void write_failure_report(std::string_view message, const SourceLocation& where) {
+    std::string report = "\nthread '" + thread_name + "' (" + std::to_string(platform::current_thread_id()) +
+                         ") panicked at " + std::string(where.file) + ":" + std::to_string(where.line) + ":" +
+                         std::to_string(where.column) + ":\n";
+    report.append(message);
+    report.push_back('\n');
+    const bool first = !first_report_written.exchange(true);
+    if (first && !backtraces_enabled()) {
+        report += "note: run with `" + std::string(env::backtrace) +
+                  "=1` environment variable to display a backtrace\n";
+    }
+    // One write, so that reports of threads failing at once do not interleave.
+    std::cerr.write(report.data(), static_cast<std::streamsize>(report.size()));
+    std::cerr.flush();
+}
+
+void fail(std::string message, SourceLocation where) {
+    write_failure_report(message, where);
+    throw TestFailure(std::move(message), where);
+}
+
+}  // namespace proctor

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "core/source_location.hpp"
+
+namespace proctor {
+
+// The stop of a failing test. fail() writes the failure report first and then
+// throws this; the harness catches it on the test's thread.
+class TestFailure {
+public:
+    TestFailure(std::string message, SourceLocation where) : message_(std::move(message)), where_(where) {}
+    const std::string& message() const { return message_; }
+    const SourceLocation& where() const { return where_; }
+
+private:
+    std::string message_;
+    SourceLocation where_;
+};
+
+// Stops the calling test (or, on the main thread, the program) with a message.
+[[noreturn]] void fail(std::string message, SourceLocation where = SourceLocation::current());
+
+// Writes the failure report of a stop to the calling thread's standard error
+// (its capture buffer while captured).
+void write_failure_report(std::string_view message, const SourceLocation& where);
+
+// The harness's name for the calling thread: "main" on the coordinating thread,
+// the test name on a worker, "<unnamed>" elsewhere.
+const std::string& current_thread_name();
+void set_current_thread_name(std::string name);
+
+}  // namespace proctor

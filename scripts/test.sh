@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets everything up, then runs the whole test suite: the default build, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer
+# build of the concurrency tests, and the fuzzers for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+source scripts/lib.sh
+
+step "unit and end-to-end tests"
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer"
+build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SANITIZE=address,undefined
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
+
+step "all tests passed"

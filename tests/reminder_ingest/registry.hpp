@@ -1,0 +1,10 @@
+#pragma once
+
+#include "proctor.hpp"
+
+namespace reminder_ingest {
+
+// The program's tests in name order.
+proctor::TestRegistry registry();
+
+}  // namespace reminder_ingest
