@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/run_options.hpp"
+#include "core/test_result.hpp"
+#include "report/report_writer.hpp"
+#include "report/run_tally.hpp"
+
+namespace proctor {
+
+class LogFile;
+
+// Turns each report call of a run into a log line, a writer call and a tally
+// update, in that order; a failed step ends the call with its error.
+class RunReporter {
+public:
+    // Opens (creates or empties) the log file when one is configured.
+    static IoResult<std::unique_ptr<RunReporter>> create(const RunOptions& options,
+                                                         std::unique_ptr<ReportWriter> writer);
+    ~RunReporter();
+
+    IoStatus on_filtered_out(std::uint64_t count);
+    IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed);
+    IoStatus on_test_start(const TestEntry& entry);
+    IoStatus on_timeout(const TestEntry& entry);
+    IoStatus on_result(const TestResult& result);
+    // Answers whether the run succeeded.
+    IoResult<bool> on_run_finish(std::chrono::nanoseconds elapsed);
+
+    const RunTally& tally() const { return tally_; }
+
+private:
+    RunReporter(std::unique_ptr<ReportWriter> writer, std::unique_ptr<LogFile> log, const RunOptions& options);
+
+    std::unique_ptr<ReportWriter> writer_;
+    std::unique_ptr<LogFile> log_;
+    RunTally tally_;
+    bool fail_fast_ = false;
+};
+
+}  // namespace proctor
