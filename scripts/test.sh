@@ -15,4 +15,13 @@ build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SAN
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 
+step "ThreadSanitizer (concurrency tests)"
+build_tree build-tsan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SANITIZE=thread
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" --timeout 600 -L concurrency --no-tests=ignore
+
+step "fuzzers"
+build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPROCTOR_FUZZ=ON -DPROCTOR_BUILD_TESTS=OFF
+./scripts/fuzz.sh build-fuzz "${PROCTOR_FUZZ_SECONDS:-20}"
+
 step "all tests passed"
