@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/utf8.hpp"
@@ -63,6 +64,17 @@ std::optional<std::chrono::nanoseconds> system_time_since_epoch() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     if (since.count() < 0) return std::nullopt;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(since);
+}
+
+void reserve_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int placeholder = ::open("/dev/null", O_RDONLY);
+        if (placeholder >= 0 && placeholder != fd) {
+            ::dup2(placeholder, fd);
+            ::close(placeholder);
+        }
+    }
 }
 
 void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }

@@ -12,6 +12,7 @@ struct NativeThread::State {
     pthread_t handle{};
 };
 
+NativeThread::NativeThread() = default;
 NativeThread::NativeThread(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NativeThread::NativeThread(NativeThread&&) noexcept = default;
 NativeThread& NativeThread::operator=(NativeThread&&) noexcept = default;
@@ -20,9 +21,18 @@ NativeThread::~NativeThread() {
     if (state_) detach();
 }
 
-void NativeThread::join() {
-    pthread_join(state_->handle, nullptr);
+namespace {
+
+// The value a thread hands to pthread_join when its body ended by an exception.
+char body_failed_marker;
+
+}  // namespace
+
+bool NativeThread::join() {
+    void* ending = nullptr;
+    pthread_join(state_->handle, &ending);
     state_.reset();
+    return ending == &body_failed_marker;
 }
 
 void NativeThread::detach() {
@@ -34,7 +44,11 @@ namespace {
 
 void* run_body(void* raw) {
     std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
-    (*body)();
+    try {
+        (*body)();
+    } catch (...) {
+        return &body_failed_marker;
+    }
     return nullptr;
 }
 
