@@ -252,6 +252,15 @@ TEST(ParseCommandLine, BuildsSettingsFromTheCommandLineAndEnvironment) {
          },
          {{env::unstable_features, ""}, {env::time_unit, "500,500"}, {env::time_integration, "+0,2000"},
           {env::time_doc, not_text}}},
+        // Limits beyond what nanoseconds hold (about 292 years) saturate instead of wrapping.
+        {{"-Zunstable-options", "--report-time"},
+         [](RunOptions& o) {
+             o.time_limits = TimeLimits{};
+             o.time_limits->unit = {1ms, std::chrono::nanoseconds::max()};
+             o.time_limits->doc = {std::chrono::nanoseconds::max(), std::chrono::nanoseconds::max()};
+         },
+         {{env::unstable_features, ""}, {env::time_unit, "1,18446744073709551615"},
+          {env::time_doc, "9223372036855,9223372036855"}}},
         {{}, [](RunOptions&) {}, {{env::time_unit, "not even close"}}},
     };
     for (const SettingsCase& c : cases) {

@@ -11,12 +11,12 @@ namespace {
 void noop() {}
 void measure(Bencher&) {}
 
-constexpr TestEntry alpha = test("alpha", &noop);
-constexpr TestEntry alpha_beta = test("alpha_beta", &noop).ignored("slow");
-constexpr TestEntry beta_fails = test("beta_fails", &noop).should_fail();
-constexpr TestEntry bench_delta = bench("bench_delta", &measure).ignored();
-constexpr TestEntry gamma_fails_with = test("gamma_fails_with", &noop).should_fail("boom");
-constexpr std::array<const TestEntry*, 5> fixture = {&alpha, &alpha_beta, &beta_fails, &bench_delta, &gamma_fails_with};
+const TestEntry alpha = test("alpha", &noop);
+const TestEntry alpha_beta = test("alpha_beta", &noop).ignored("slow");
+const TestEntry beta_fails = test("beta_fails", &noop).should_fail();
+const TestEntry bench_delta = bench("bench_delta", &measure).ignored();
+const TestEntry gamma_fails_with = test("gamma_fails_with", &noop).should_fail("boom");
+const std::array<const TestEntry*, 5> fixture = {&alpha, &alpha_beta, &beta_fails, &bench_delta, &gamma_fails_with};
 
 struct Selected {
     std::string_view name;
@@ -98,10 +98,10 @@ TEST(SelectTests, CopiesEntriesWhole) {
     EXPECT_TRUE(select_tests(fixture, options).at(0).is_benchmark());
 }
 
-constexpr TestEntry message_file = test("message_file_body_accepted", &noop).with_kind(TestKind::integration);
-constexpr TestEntry positional = test("positional_mangled_body_rejected", &noop).with_kind(TestKind::integration);
-constexpr TestEntry standard_input = test("stdin_body_accepted", &noop).with_kind(TestKind::integration);
-constexpr std::array<const TestEntry*, 3> intake = {&message_file, &positional, &standard_input};
+const TestEntry message_file = test("message_file_body_accepted", &noop).with_kind(TestKind::integration);
+const TestEntry positional = test("positional_mangled_body_rejected", &noop).with_kind(TestKind::integration);
+const TestEntry standard_input = test("stdin_body_accepted", &noop).with_kind(TestKind::integration);
+const std::array<const TestEntry*, 3> intake = {&message_file, &positional, &standard_input};
 
 TEST(SelectTests, SelectsTheIntakeTests) {
     RunOptions options;
