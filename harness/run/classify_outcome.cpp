@@ -1,6 +1,5 @@
 #include "run/classify_outcome.hpp"
 
-#include <cstdint>
 #include <cstdio>
 
 #include "core/utf8.hpp"
