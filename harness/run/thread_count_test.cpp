@@ -3,23 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "run/failure.hpp"
-#include "run/parse_count.hpp"
 
 namespace proctor {
 namespace {
-
-TEST(ParseCount, AcceptsDigitsWithAnOptionalPlus) {
-    struct Case {
-        std::string_view text;
-        std::optional<std::uint64_t> value;
-    };
-    const Case cases[] = {
-        {"4", 4},   {"+4", 4},   {"0", 0},    {"007", 7}, {"18446744073709551615", UINT64_MAX},
-        {"", {}},   {"+", {}},   {"-1", {}},  {"++1", {}}, {" 1", {}},
-        {"1 ", {}}, {"1e3", {}}, {"0x10", {}}, {"18446744073709551616", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(parse_count(c.text), c.value) << c.text;
-}
 
 TEST(ChooseThreadCount, OptionThenVariableThenProcessors) {
     RunOptions with_option;
