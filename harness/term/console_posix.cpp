@@ -1,0 +1,18 @@
+#include "platform/process.hpp"
+#include "term/console.hpp"
+
+namespace proctor {
+namespace {
+
+class PosixConsole final : public Console {
+public:
+    bool is_terminal() const override { return platform::stdout_is_terminal(); }
+    std::optional<ConsoleAttributes> attributes() const override { return std::nullopt; }
+    bool set_attributes(ConsoleAttributes) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<Console> open_stdout_console() { return std::make_unique<PosixConsole>(); }
+
+}  // namespace proctor
