@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "core/environment.hpp"
+#include "term/find_terminal_description.hpp"
+#include "term/parse_terminal_description.hpp"
+#include "term/terminfo_test_support.hpp"
 
 namespace proctor {
 namespace {
@@ -123,6 +130,23 @@ TEST(ExpandCapability, ReportsEveryError) {
         ASSERT_TRUE(std::holds_alternative<ExpansionError>(result))
             << describe(c) << " gave " << testing::PrintToString(std::get<std::string>(result));
         EXPECT_EQ(std::get<ExpansionError>(result).text, c.expected) << describe(c);
+    }
+}
+
+TEST(ExpandCapability, SetafOfXterm256ColorMatchesTput) {
+    if (!testing_support::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
+    const auto path = find_terminal_description("xterm-256color", MapEnvironment{});
+    ASSERT_TRUE(path);
+    std::ifstream file(*path, std::ios::binary);
+    const auto description =
+        parse_terminal_description(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(description);
+    for (std::int32_t color : {1, 2, 3, 6, 10}) {
+        const std::int32_t parameters[] = {color};
+        const Expansion setaf = expand_capability(description->strings.at("setaf"), parameters);
+        EXPECT_EQ(setaf, Expansion(*testing_support::command_output("tput -T xterm-256color setaf " +
+                                                                     std::to_string(color))))
+            << color;
     }
 }
 
