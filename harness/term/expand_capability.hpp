@@ -22,7 +22,8 @@ using Expansion = std::variant<std::string, ExpansionError>;
 // numeric parameters; missing ones are 0 and further ones are ignored. The
 // evaluation stack holds signed 32-bit numbers; arithmetic wraps around, and
 // division or remainder by zero gives 0. Variables start at 0 on every call.
-// There are no text parameters, so "%s" and "%l" always fail. Field widths and
+// There are no text parameters, so "%s" and "%l" always fail; so does "%c" of a
+// number outside 0-255 ("Formatting argument out of range"). Field widths and
 // precisions above 4096 are refused, which bounds the output to a few kilobytes
 // per format operation.
 Expansion expand_capability(std::string_view capability, std::span<const std::int32_t> parameters = {});
