@@ -10,21 +10,19 @@ namespace proctor {
 // the next four (bit values: 1 blue, 2 green, 4 red, 8 intensity).
 using ConsoleAttributes = std::uint16_t;
 
-// The console behind standard output, as far as the report needs it.
+// The console behind standard output, as far as colours need it. (Whether
+// standard output is a terminal at all is platform::stdout_is_terminal.)
 class Console {
 public:
     virtual ~Console() = default;
-    // Whether standard output reaches a terminal that a person reads.
-    virtual bool is_terminal() const = 0;
     // The screen buffer's current attributes, when they can be read.
     virtual std::optional<ConsoleAttributes> attributes() const = 0;
     // Sets the attributes of text written from now on; false when that cannot be done.
     virtual bool set_attributes(ConsoleAttributes attributes) = 0;
 };
 
-// The console of this process's standard output. On Linux it is a terminal when
-// standard output is one (isatty), and it cannot read or set attributes: colours
-// on Linux come only from terminal descriptions.
+// The console of this process's standard output. On Linux it cannot read or set
+// attributes: colours on Linux come only from terminal descriptions.
 std::unique_ptr<Console> open_stdout_console();
 
 }  // namespace proctor

@@ -1,4 +1,3 @@
-#include "platform/process.hpp"
 #include "term/console.hpp"
 
 namespace proctor {
@@ -6,7 +5,6 @@ namespace {
 
 class PosixConsole final : public Console {
 public:
-    bool is_terminal() const override { return platform::stdout_is_terminal(); }
     std::optional<ConsoleAttributes> attributes() const override { return std::nullopt; }
     bool set_attributes(ConsoleAttributes) override { return false; }
 };

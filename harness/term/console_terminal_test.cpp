@@ -31,7 +31,6 @@ private:
 class FakeConsole final : public Console {
 public:
     FakeConsole(EventLog& log, std::optional<ConsoleAttributes> attributes) : log_(log), attributes_(attributes) {}
-    bool is_terminal() const override { return true; }
     std::optional<ConsoleAttributes> attributes() const override { return attributes_; }
     bool set_attributes(ConsoleAttributes attributes) override {
         char text[16];
