@@ -213,7 +213,8 @@ TEST(JunitWriter, DocumentsParseAndValidateAgainstTheSchema) {
     std::string hostile = "]]><?xml?>\n\n<![CDATA[\n\"&<>\t\r\x1b[31m\xFF\xEF\xBF\xBE";
     hostile += '\0';
     const TestEntry odd = test(hostile, VoidTestFunction{nullptr}).with_kind(TestKind::unit).ignored(hostile);
-    const TestEntry doc = test(hostile + " - " + hostile, VoidTestFunction{nullptr}).with_kind(TestKind::doc);
+    const std::string doc_name = hostile + " - " + hostile;
+    const TestEntry doc = test(doc_name, VoidTestFunction{nullptr}).with_kind(TestKind::doc);
     const std::string document = document_of(
         {
             result_of(odd, TestOutcome::ok(), nanoseconds(1), hostile),
