@@ -53,11 +53,8 @@ for line in data[:-1].split(b"\n"):
 
 }  // namespace
 
-std::optional<std::string> tool_missing() {
-    for (const char* tool : {"python3", "xmllint"}) {
-        if (run_with_input(std::string("command -v ") + tool, "").status != 0) return tool;
-    }
-    return std::nullopt;
+bool tool_installed(std::string_view tool) {
+    return run_with_input("command -v " + std::string(tool) + " >/dev/null", "").status == 0;
 }
 
 std::optional<std::string> json_lines_rejected(std::string_view text) {

@@ -8,9 +8,10 @@ namespace proctor::testing {
 
 // Checks produced reports with real parsers (python3's json module, xmllint).
 // Each answers nullopt when the text is accepted and the parser's complaint
-// otherwise; tool_missing names a required tool that is not installed.
+// otherwise.
 
-std::optional<std::string> tool_missing();
+// Whether a tool is installed: python3 reads the JSON lines, xmllint the documents.
+bool tool_installed(std::string_view tool);
 
 // Every line is one JSON object (strict: valid UTF-8, no NaN, no trailing data).
 std::optional<std::string> json_lines_rejected(std::string_view text);

@@ -7,7 +7,7 @@ namespace {
 
 // The checks the writer tests rely on must be able to fail.
 TEST(ExternalValidators, RejectBrokenReports) {
-    if (auto missing = tool_missing()) GTEST_SKIP() << *missing << " is not installed";
+    if (!tool_installed("python3") || !tool_installed("xmllint")) GTEST_SKIP() << "python3 or xmllint is not installed";
     EXPECT_EQ(json_lines_rejected("{ \"a\": 1 }\n{}\n"), std::nullopt);
     for (const char* bad : {"{ \"a\": 1 }", "{ \"a\": nan }\n", "{ \"a\": \"\x01\" }\n", "{ \"a\": \"\xFF\" }\n",
                             "{ \"a\": 01 }\n", "{} {}\n", "[]\n"}) {

@@ -213,7 +213,7 @@ TEST(JsonWriter, EveryLineIsOneWriteAndParses) {
     for (const std::string& piece : out.writes()) {
         EXPECT_EQ(piece.find('\n'), piece.size() - 1) << piece;
     }
-    if (auto missing = testing::tool_missing()) GTEST_SKIP() << *missing << " is not installed";
+    if (!testing::tool_installed("python3")) GTEST_SKIP() << "python3 is not installed";
     EXPECT_EQ(testing::json_lines_rejected(out.text()), std::nullopt);
 }
 

@@ -209,7 +209,7 @@ TEST(JunitWriter, StopsAtTheFirstFailedWrite) {
 
 // A document with every outcome and hostile texts, as CI readers see it.
 TEST(JunitWriter, DocumentsParseAndValidateAgainstTheSchema) {
-    if (auto missing = testing::tool_missing()) GTEST_SKIP() << *missing << " is not installed";
+    if (!testing::tool_installed("xmllint")) GTEST_SKIP() << "xmllint is not installed";
     std::string hostile = "]]><?xml?>\n\n<![CDATA[\n\"&<>\t\r\x1b[31m\xFF\xEF\xBF\xBE";
     hostile += '\0';
     const TestEntry odd = test(hostile, VoidTestFunction{nullptr}).with_kind(TestKind::unit).ignored(hostile);

@@ -61,7 +61,7 @@ TEST(XmlText, ReplacesCharactersXmlCannotCarryWithTheReplacementCharacter) {
 }
 
 TEST(XmlText, XmlReadersAcceptEveryByteAndSequence) {
-    if (auto missing = testing::tool_missing()) GTEST_SKIP() << *missing << " is not installed";
+    if (!testing::tool_installed("xmllint")) GTEST_SKIP() << "xmllint is not installed";
     std::string every_byte;
     for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
     const std::string nasty = every_byte + "]]><?\n\n<![CDATA[\n]]]>\xEF\xBF\xBE&amp;\"<";
