@@ -1,5 +1,7 @@
 // Measures the harness against floors taken in the same invocation and prints
-// the ratios. Exits 1 when a ratio misses its bound. Build with optimisation:
+// the ratios. Exits 1 when a ratio misses its bound. Each run of the suite
+// program has the time of a run of it that selects nothing taken off, so that
+// the figures are the harness's run and not the program's start. Build with optimisation:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release proctor_bench
 //   ./build-release/bin/proctor_bench
 #include <algorithm>
@@ -13,14 +15,13 @@
 #include <vector>
 
 #include "bench/measured_child.hpp"
-#include "bench/small_child.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
-constexpr int repetitions = 3;  // each figure is the best of this many runs
+constexpr int repetitions = 5;  // each figure is the best of this many runs
 
 double microseconds(std::chrono::nanoseconds value) { return static_cast<double>(value.count()) / 1e3; }
 double milliseconds(std::chrono::nanoseconds value) { return static_cast<double>(value.count()) / 1e6; }
@@ -66,11 +67,12 @@ std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
     return floor / count;
 }
 
-std::chrono::nanoseconds small_children_from_two_threads(std::size_t count) {
+// The sleeps of the sleep suite from two bare threads: what the machine's timers give.
+std::chrono::nanoseconds sleeps_from_two_threads(std::size_t count) {
     return best_of([&] {
         const auto start = Clock::now();
         auto half = [&] {
-            for (std::size_t i = 0; i < count / 2; ++i) bench::run_small_child();
+            for (std::size_t i = 0; i < count / 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         };
         std::thread first(half);
         std::thread second(half);
@@ -94,6 +96,7 @@ int main() {
     const auto floor = thread_and_line_floor(trivial_count);
     std::printf("floor: create and join one thread (two at a time) and write one result line: %.1f us\n",
                 microseconds(floor));
+    // A run that selects nothing: the program's start and end, which the figures below leave out.
     const auto empty_run = best_suite_wall("trivial", trivial_count, {"--exact", "no_such_test"});
     const auto full_run = best_suite_wall("trivial", trivial_count, {});
     const auto per_test = (full_run - empty_run) / trivial_count;
@@ -103,16 +106,20 @@ int main() {
     all_met &= report(ratio_a <= 1.5);
 
     constexpr std::size_t sleep_count = 200;
-    const auto sleep_run = best_suite_wall("sleep", sleep_count, {"--test-threads", "2"});
+    const auto small_start = best_suite_wall("trivial", sleep_count, {"--exact", "no_such_test"});
+    const auto sleep_run = best_suite_wall("sleep", sleep_count, {"--test-threads", "2"}) - small_start;
     const double ideal_sleep_ms = sleep_count * 5.0 / 2.0;
     const double ratio_b = milliseconds(sleep_run) / ideal_sleep_ms;
-    std::printf("(b) %zu tests sleeping 5 ms, 2 threads: %.1f ms = %.3f x %.0f ms (bound 1.1)", sleep_count,
-                milliseconds(sleep_run), ratio_b, ideal_sleep_ms);
+    std::printf("(b) %zu tests sleeping 5 ms, 2 threads: %.1f ms = %.3f x %.0f ms (bound 1.1; two bare threads "
+                "sleeping the same take %.1f ms)",
+                sleep_count, milliseconds(sleep_run), ratio_b, ideal_sleep_ms,
+                milliseconds(sleeps_from_two_threads(sleep_count)));
     all_met &= report(ratio_b <= 1.1);
 
-    constexpr std::size_t spawn_count = 200;
-    const auto bare_spawns = small_children_from_two_threads(spawn_count);
-    const auto spawn_run = best_suite_wall("spawn", spawn_count, {"--test-threads", "2"});
+    constexpr std::size_t spawn_count = sleep_count;
+    // The floor runs in the same program, so that both sides start their children from the same process image.
+    const auto bare_spawns = best_suite_wall("bare-spawn", spawn_count, {}) - small_start;
+    const auto spawn_run = best_suite_wall("spawn", spawn_count, {"--test-threads", "2"}) - small_start;
     const double ratio_c = milliseconds(spawn_run) / milliseconds(bare_spawns);
     std::printf("(c) %zu tests starting a child with three pipes, 2 threads: %.1f ms = %.3f x %.1f ms from two bare "
                 "threads (bound 1.2)",

@@ -3,7 +3,9 @@
 //   BENCH_SUITE=sleep    tests that sleep 5 ms each
 //   BENCH_SUITE=spawn    tests that each run a small child with three pipes
 //   BENCH_SUITE=print    tests that each print 1 KiB
-// BENCH_COUNT gives the number of tests. Everything else is the harness's own
+//   BENCH_SUITE=bare-spawn  one test that runs BENCH_COUNT small children from
+//                        two bare threads: the floor of the spawn suite
+// BENCH_COUNT gives the number of tests (or of children). Everything else is the harness's own
 // command line and environment.
 #include <chrono>
 #include <cstdio>
@@ -26,6 +28,20 @@ void runs_a_child() {
     if (!bench::run_small_child()) proctor::fail("the small child did not run");
 }
 
+std::size_t bare_spawn_count = 0;
+
+void spawns_from_two_bare_threads() {
+    auto half = [] {
+        for (std::size_t i = 0; i < bare_spawn_count / 2; ++i) {
+            if (!bench::run_small_child()) proctor::fail("the small child did not run");
+        }
+    };
+    std::thread first(half);
+    std::thread second(half);
+    first.join();
+    second.join();
+}
+
 void prints_a_kibibyte() {
     static const std::string line = std::string(1023, 'x') + "\n";
     std::cout << line;
@@ -35,6 +51,7 @@ proctor::VoidTestFunction body_for(const std::string& suite) {
     if (suite == "sleep") return &sleeps;
     if (suite == "spawn") return &runs_a_child;
     if (suite == "print") return &prints_a_kibibyte;
+    if (suite == "bare-spawn") return &spawns_from_two_bare_threads;
     return &does_nothing;
 }
 
@@ -46,8 +63,13 @@ std::string environment_value(const char* name, const char* fallback) {
 }  // namespace
 
 int main() {
-    const proctor::VoidTestFunction body = body_for(environment_value("BENCH_SUITE", "trivial"));
-    const std::size_t count = std::stoul(environment_value("BENCH_COUNT", "1000"));
+    const std::string suite = environment_value("BENCH_SUITE", "trivial");
+    std::size_t count = std::stoul(environment_value("BENCH_COUNT", "1000"));
+    const proctor::VoidTestFunction body = body_for(suite);
+    if (suite == "bare-spawn") {
+        bare_spawn_count = count;
+        count = 1;
+    }
 
     // Zero-filled names keep the registry in name order.
     std::vector<std::string> names;
