@@ -5,7 +5,8 @@
 
 namespace proctor::platform {
 
-// The calling thread's stack as text, from the caller of this function out:
+// The calling thread's stack as text, innermost frame first (sanitizer builds
+// may show this function's own frame first):
 //   stack backtrace:
 //      0: proctor::format_failure_report(...)
 //      ...

@@ -54,7 +54,7 @@ namespace {
 TEST(CaptureBacktrace, NamesTheCallingFunctions) {
     const std::string backtrace = backtrace_from_a_named_function();
     EXPECT_EQ(backtrace.rfind("stack backtrace:\n   0: ", 0), 0u) << backtrace;
-    EXPECT_NE(backtrace.find("   0: proctor::platform::backtrace_from_a_named_function"), std::string::npos) << backtrace;
+    EXPECT_NE(backtrace.find(": proctor::platform::backtrace_from_a_named_function"), std::string::npos) << backtrace;
 }
 
 TEST(ExceptionTypeName, NamesTheHandledExceptionAsWrittenInSource) {
