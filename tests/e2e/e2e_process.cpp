@@ -29,7 +29,10 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
 
 EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory) {
     EnvironmentEntries environment;
-    if (const char* path = std::getenv("PATH")) environment.emplace_back("PATH", path);
+    // Sanitizer settings pass through, so that a sanitized child stops at its first report.
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) environment.emplace_back(name, value);
+    }
     environment.emplace_back("TMPDIR", temporary_directory.string());
     return environment;
 }

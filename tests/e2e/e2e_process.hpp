@@ -32,7 +32,7 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
                        const EnvironmentEntries& environment,
                        const std::optional<std::string>& stdin_bytes = std::nullopt);
 
-// The least a program needs: PATH from this process, and TMPDIR.
+// The least a program needs: PATH (and sanitizer settings) from this process, and TMPDIR.
 EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory);
 
 // Replaces or adds one variable.
