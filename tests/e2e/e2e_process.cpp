@@ -19,7 +19,7 @@ support::SandboxHome new_scratch_home() {
 
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const EnvironmentEntries& environment, const std::optional<std::string>& stdin_bytes) {
-    auto result = support::run_to_completion(support::ChildSpec{program.string(), arguments, environment}, stdin_bytes);
+    auto result = support::run_to_completion(support::ChildLaunch{program.string(), arguments, environment}, stdin_bytes);
     if (!result) {
         ADD_FAILURE() << "cannot run " << program << ": " << result.error().debug_rendering();
         return ProgramRun{support::ExitStatus::exited(255), {}, {}};

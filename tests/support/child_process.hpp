@@ -53,7 +53,7 @@ private:
 
 // What to start: the program (searched on PATH when it names no directory),
 // its arguments after the program name, and its whole environment.
-struct ChildSpec {
+struct ChildLaunch {
     std::string program;
     std::vector<std::string> arguments;
     EnvironmentEntries environment;
@@ -88,6 +88,6 @@ struct StartedChild {
 
 // Starts the child with its three standard streams on fresh pipes. An error
 // carries the program as its path.
-SystemResult<StartedChild> start_child(const ChildSpec& spec);
+SystemResult<StartedChild> start_child(const ChildLaunch& launch);
 
 }  // namespace support

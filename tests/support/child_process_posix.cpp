@@ -153,7 +153,7 @@ SystemResult<ExitStatus> ChildProcess::wait() {
     return ExitStatus::exited(static_cast<std::uint32_t>(WEXITSTATUS(status)));
 }
 
-SystemResult<StartedChild> start_child(const ChildSpec& spec) {
+SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     std::array<PipeEnd, 2> input, output, error;
     for (auto* pipe : {&input, &output, &error}) {
         auto made = make_pipe();
@@ -178,17 +178,17 @@ SystemResult<StartedChild> start_child(const ChildSpec& spec) {
     posix_spawnattr_setflags(&settings.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> argument_strings;
-    argument_strings.reserve(spec.arguments.size() + 1);
-    argument_strings.push_back(spec.program);
-    argument_strings.insert(argument_strings.end(), spec.arguments.begin(), spec.arguments.end());
+    argument_strings.reserve(launch.arguments.size() + 1);
+    argument_strings.push_back(launch.program);
+    argument_strings.insert(argument_strings.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv = null_terminated(argument_strings);
-    std::vector<std::string> environment = environment_strings(spec.environment);
+    std::vector<std::string> environment = environment_strings(launch.environment);
     std::vector<char*> envp = null_terminated(environment);
 
     pid_t pid = 0;
     const int status =
-        ::posix_spawnp(&pid, spec.program.c_str(), &settings.actions, &settings.attributes, argv.data(), envp.data());
-    if (status != 0) return SystemError::from_os(status, spec.program);
+        ::posix_spawnp(&pid, launch.program.c_str(), &settings.actions, &settings.attributes, argv.data(), envp.data());
+    if (status != 0) return SystemError::from_os(status, launch.program);
     return StartedChild{ChildProcess(pid), std::move(input[1]), std::move(output[0]), std::move(error[0])};
 }
 

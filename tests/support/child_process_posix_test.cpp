@@ -24,10 +24,10 @@ std::set<int> open_descriptors_above_2() {
 // child would not see the end of its input while the second one lives.
 TEST(StartChild, PipeEndsDoNotLeakIntoOtherChildren) {
     const std::set<int> before = open_descriptors_above_2();
-    auto first = start_child(ChildSpec{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
+    auto first = start_child(ChildLaunch{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
     ASSERT_TRUE(first.ok()) << first.error().debug_rendering();
 
-    const auto second = run_to_completion(ChildSpec{PIPE_CHILD_PATH, {"open-fds"}, process_environment()}, std::nullopt);
+    const auto second = run_to_completion(ChildLaunch{PIPE_CHILD_PATH, {"open-fds"}, process_environment()}, std::nullopt);
     ASSERT_TRUE(second.ok()) << second.error().debug_rendering();
     std::istringstream listed(second.value().stdout_bytes);
     for (int fd; listed >> fd;) EXPECT_TRUE(before.count(fd)) << "descriptor " << fd << " leaked into the child";
@@ -39,7 +39,7 @@ TEST(StartChild, PipeEndsDoNotLeakIntoOtherChildren) {
 }
 
 TEST(StartChild, PipeEndsKeptHereAreCloseOnExec) {
-    auto started = start_child(ChildSpec{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
+    auto started = start_child(ChildLaunch{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
     ASSERT_TRUE(started.ok());
     for (const PipeEnd* end : {&started.value().input, &started.value().output, &started.value().error}) {
         const int flags = ::fcntl(static_cast<int>(end->handle()), F_GETFD);

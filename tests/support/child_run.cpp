@@ -27,8 +27,8 @@ HelperThread start_reader(const std::shared_ptr<PipeReading>& reading) {
 
 }  // namespace
 
-SystemResult<ToolOutput> run_to_completion(const ChildSpec& spec, const std::optional<std::string>& stdin_bytes) {
-    auto started = start_child(spec);
+SystemResult<ToolOutput> run_to_completion(const ChildLaunch& launch, const std::optional<std::string>& stdin_bytes) {
+    auto started = start_child(launch);
     if (!started) return started.error();
     ChildProcess& process = started.value().process;
     PipeEnd& input = started.value().input;

@@ -21,6 +21,6 @@ struct ToolOutput {
 // Without stdin bytes the child's input ends as the wait begins. Bytes the
 // child does not read are dropped without error. Returns the error that
 // prevented the start or the wait.
-SystemResult<ToolOutput> run_to_completion(const ChildSpec& spec, const std::optional<std::string>& stdin_bytes);
+SystemResult<ToolOutput> run_to_completion(const ChildLaunch& launch, const std::optional<std::string>& stdin_bytes);
 
 }  // namespace support

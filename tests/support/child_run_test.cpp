@@ -9,12 +9,12 @@
 namespace support {
 namespace {
 
-ChildSpec pipe_child(std::vector<std::string> arguments) {
-    return ChildSpec{PIPE_CHILD_PATH, std::move(arguments), process_environment()};
+ChildLaunch pipe_child(std::vector<std::string> arguments) {
+    return ChildLaunch{PIPE_CHILD_PATH, std::move(arguments), process_environment()};
 }
 
-ToolOutput run(const ChildSpec& spec, const std::optional<std::string>& stdin_bytes = std::nullopt) {
-    auto result = run_to_completion(spec, stdin_bytes);
+ToolOutput run(const ChildLaunch& launch, const std::optional<std::string>& stdin_bytes = std::nullopt) {
+    auto result = run_to_completion(launch, stdin_bytes);
     if (!result) ADD_FAILURE() << result.error().debug_rendering();
     return result ? result.value() : ToolOutput{ExitStatus::exited(999), {}, {}};
 }
@@ -79,7 +79,7 @@ TEST(RunToCompletion, ExitCodesAndSignals) {
 }
 
 TEST(RunToCompletion, ProgramThatCannotStartIsAnError) {
-    const auto result = run_to_completion(ChildSpec{"/nonexistent/tock", {}, process_environment()}, "input");
+    const auto result = run_to_completion(ChildLaunch{"/nonexistent/tock", {}, process_environment()}, "input");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().debug_rendering(),
               "SystemError { kind: NotFound, code: 2, message: \"No such file or directory\", path: \"/nonexistent/tock\" }");

@@ -78,7 +78,7 @@ SystemResult<ToolOutput> ToolCommand::run_to_completion() const {
                            [&](const auto& entry) { return same_environment_name(entry.first, inherited.first); });
     });
     environment.insert(environment.end(), overlay_.begin(), overlay_.end());
-    return support::run_to_completion(ChildSpec{program_, arguments_, std::move(environment)}, stdin_bytes_);
+    return support::run_to_completion(ChildLaunch{program_, arguments_, std::move(environment)}, stdin_bytes_);
 }
 
 std::string ToolLookupError::debug_rendering() const {
