@@ -7,7 +7,7 @@ namespace bench {
 
 bool run_small_child() {
     static const support::EnvironmentEntries environment = support::process_environment();
-    const auto ran = support::run_to_completion(support::ChildSpec{"true", {}, environment}, std::nullopt);
+    const auto ran = support::run_to_completion(support::ChildLaunch{"true", {}, environment}, std::nullopt);
     return ran.ok() && ran.value().status.success();
 }
 

@@ -3,51 +3,37 @@
 // lines and columns of fail() calls and benchmark figures are normalised.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/child_run.hpp"
+#include "e2e_process.hpp"
 #include "support/host.hpp"
 
 namespace {
 
 using Variables = std::vector<std::pair<std::string, std::string>>;
+using Finished = e2e::ProgramRun;
 
-struct Finished {
-    support::ExitStatus status = support::ExitStatus::exited(255);
-    std::string out;
-    std::string err;
-};
-
-// The fixture with this process's environment minus the harness's own
-// variables (so that the run sees its defaults) plus `variables`.
-Finished run_program(const std::string& program, std::vector<std::string> arguments, const Variables& variables = {}) {
-    support::EnvironmentEntries environment;
-    for (auto& [name, value] : support::process_environment()) {
-        if (name.rfind("PROCTOR_", 0) != 0 && name != "EXECUTION_FIXTURE_HOOKS") environment.emplace_back(name, value);
-    }
-    environment.insert(environment.end(), variables.begin(), variables.end());
-    auto ran = support::run_to_completion(support::ChildSpec{program, std::move(arguments), environment}, std::nullopt);
-    if (!ran.ok()) {
-        ADD_FAILURE() << "cannot run " << program << ": " << ran.error().debug_rendering();
-        return {};
-    }
-    return Finished{ran.value().status, std::move(ran.value().stdout_bytes), std::move(ran.value().stderr_bytes)};
+// A program with the least environment plus `variables`: the harness sees its defaults otherwise.
+Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
+                     const Variables& variables = {}) {
+    support::EnvironmentEntries environment = e2e::minimal_environment(support::system_temporary_directory());
+    for (const auto& [name, value] : variables) e2e::set_variable(environment, name, value);
+    return e2e::run_program(program, arguments, environment);
 }
 
-Finished run_fixture(std::vector<std::string> arguments, const Variables& variables = {}) {
-    return run_program(EXECUTION_FIXTURE_PATH, std::move(arguments), variables);
+Finished run_fixture(const std::vector<std::string>& arguments, const Variables& variables = {}) {
+    return run_program(EXECUTION_FIXTURE_PATH, arguments, variables);
 }
 
 // The fixture with its standard output redirected by the shell, e.g. ">/dev/full".
-Finished run_fixture_with_stdout(const std::string& redirection, std::vector<std::string> arguments) {
+Finished run_fixture_with_stdout(const std::string& redirection, const std::vector<std::string>& arguments) {
     std::vector<std::string> shell_arguments = {"-c", "exec \"$0\" \"$@\" " + redirection, EXECUTION_FIXTURE_PATH};
     shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
-    return run_program("sh", std::move(shell_arguments));
+    return run_program("/bin/sh", shell_arguments);
 }
 
 std::string normalized(std::string text) {
