@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/run_entry_body.hpp"
 #include "platform/backtrace.hpp"
 #include "run/bencher.hpp"
 #include "run/failure.hpp"
@@ -18,17 +19,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 TestBodyResult invoke_body(const TestEntry& entry) {
     return std::visit(Overloaded{
-                          [](VoidTestFunction function) {
-                              function();
-                              return TestBodyResult::success();
-                          },
-                          [](CodeTestFunction function) {
-                              const int code = function();
-                              if (code == 0) return TestBodyResult::success();
-                              return TestBodyResult::failure(
-                                  "the test returned a termination value with a non-zero status code (" +
-                                  std::to_string(code) + ") which indicates a failure");
-                          },
+                          [](VoidTestFunction function) { return run_entry_body(function); },
+                          [](CodeTestFunction function) { return run_entry_body(function); },
                           [](BenchFunction function) {
                               Bencher bencher(Bencher::Mode::once);
                               function(bencher);
