@@ -1,0 +1,71 @@
+// A harness program for the report tests: tests of kind unit whose run times
+// fall below, past the warn limit and past the critical limit of the limits
+// the tests set (500 ms and 1000 ms), a benchmark, ignored tests with and
+// without a message, and tests whose names, messages and outputs hold the
+// bytes that machine-readable reports must escape.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+#include "proctor.hpp"
+
+namespace {
+
+constexpr std::string_view source_file = "tests/e2e/report_fixture";
+
+void adds_bytes(proctor::Bencher& bencher) {
+    bencher.bytes = 8;
+    std::uint64_t total = 0;
+    bencher.iter([&] {
+        for (std::uint64_t i = 0; i < 8; ++i) total += i;
+        return total;
+    });
+}
+
+void passes() {}
+void sleeps_past_warn() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
+void sleeps_past_critical() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+
+void fails_with_odd_output() {
+    std::cout << "quote \" backslash \\ tab \t escape \x1b invalid \xff\xfe end\n"
+                 "cdata end ]]> processing <?x?> markup <a>&amp;\n";
+    proctor::fail("stopped with \"quotes\" and <markup>");
+}
+
+void fails_with_other_message() { proctor::fail("a \"haystack\"\nover two lines"); }
+
+void never_runs() { proctor::fail("an ignored test ran"); }
+
+void prints() { std::cout << "printed by a test with an odd name\n"; }
+
+using proctor::TestKind;
+using proctor::bench;
+using proctor::test;
+
+constexpr std::array entries = {
+    bench("adds_bytes", &adds_bytes).at(source_file, 10, 4),
+    test("colours::instant", &passes).at(source_file, 20, 4).with_kind(TestKind::unit),
+    test("colours::past_critical", &sleeps_past_critical).at(source_file, 30, 4).with_kind(TestKind::unit),
+    test("colours::past_warn", &sleeps_past_warn).at(source_file, 40, 4).with_kind(TestKind::unit),
+    test("fails_with_odd_output", &fails_with_odd_output).at(source_file, 50, 4).with_kind(TestKind::unit),
+    test("ignored_with_odd_message", &never_runs).at(source_file, 60, 4).ignored("not \"now\" <&>"),
+    test("ignored_without_message", &never_runs).at(source_file, 65, 4).ignored(),
+    test("names::with \"quotes\" & <angles>", &prints).at(source_file, 70, 4).with_kind(TestKind::integration),
+    test("wrong_failure_message", &fails_with_other_message)
+        .at(source_file, 80, 4)
+        .with_kind(TestKind::unit)
+        .should_fail("the \"needle\""),
+};
+
+constexpr auto registry = [] {
+    std::array<const proctor::TestEntry*, entries.size()> pointers{};
+    for (std::size_t i = 0; i < entries.size(); ++i) pointers[i] = &entries[i];
+    return pointers;
+}();
+
+}  // namespace
+
+int main() { proctor::run_registry(registry); }
