@@ -184,7 +184,8 @@ TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
     const Variables unknown_terminal = {{"TERM", "no-such-terminal-type"}, {"HOME", home.path().string()}};
     const std::vector<std::string> arguments = {"--color", "always", "--test-threads", "1"};
 
-    const e2e::ProgramRun run = reports::run(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "mintty.exe"}}));
+    const e2e::ProgramRun run =
+        reports::run(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "mintty.exe"}}));
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     const std::string green_ok = escape + "[32mok" + escape + "[0m";
     EXPECT_EQ(without_run_details(run.out),
@@ -199,7 +200,8 @@ TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
               "\n");
 
     // Without it there is no description at all.
-    const e2e::ProgramRun other = reports::run(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "other.exe"}}));
+    const e2e::ProgramRun other =
+        reports::run(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "other.exe"}}));
     EXPECT_EQ(other.status, support::ExitStatus::exited(0)) << other.combined();
     EXPECT_EQ(other.out.find(escape), std::string::npos) << other.out;
 }
@@ -222,16 +224,18 @@ protected:
     }
 
     e2e::ProgramRun tmux(const std::vector<std::string>& arguments) {
-        std::vector<std::string> shell_arguments = {"-c", R"(exec tmux -S "$0" "$@")", (scratch_.path() / "socket").string()};
+        const std::string socket = (scratch_.path() / "socket").string();
+        std::vector<std::string> shell_arguments = {"-c", R"(exec tmux -S "$0" "$@")", socket};
         shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
         return reports::run("/bin/sh", shell_arguments, {{"HOME", scratch_.path().string()}});
     }
 
     // The pane once the run has ended, with its colours; empty when it did not end in time.
     std::string pane_after_run(const Variables& variables) {
+        const Variables environment =
+            with(with(e2e::minimal_environment(support::system_temporary_directory()), xterm), variables);
         std::string command = "env -i";
-        for (const auto& [name, value] : with(with(e2e::minimal_environment(support::system_temporary_directory()), xterm),
-                                              variables)) {
+        for (const auto& [name, value] : environment) {
             command += " " + shell_quoted(name + "=" + value);
         }
         command += " " + shell_quoted(REMINDER_INGEST_PATH) + " --color auto --test-threads 1; echo " + end_marker +
