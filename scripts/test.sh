@@ -16,7 +16,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 
 step "ThreadSanitizer (concurrency tests)"
-build_tree build-tsan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SANITIZE=thread
+configure_tree build-tsan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SANITIZE=thread
+cmake --build build-tsan --target concurrency_tests -- -j"$(nproc)" >&2
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" --timeout 600 -L concurrency --no-tests=ignore
 
