@@ -1,5 +1,7 @@
 #include "run/failure.hpp"
 
+#include <cstdlib>
+
 #include <atomic>
 #include <iostream>
 
@@ -52,7 +54,12 @@ void write_failure_report(std::string_view message, const SourceLocation& where)
 
 void fail(std::string message, SourceLocation where) {
     write_failure_report(message, where);
+#ifdef PROCTOR_ABORT_ON_FAILURE
+    // Built to end the process at the first stop, e.g. to keep a core dump of it.
+    std::abort();
+#else
     throw TestFailure(std::move(message), where);
+#endif
 }
 
 }  // namespace proctor
