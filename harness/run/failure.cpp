@@ -1,8 +1,7 @@
 #include "run/failure.hpp"
 
-#include <cstdlib>
-
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 
 #include "core/environment_names.hpp"
