@@ -55,16 +55,16 @@ using TestBody = std::variant<VoidTestFunction, CodeTestFunction, BenchFunction>
 // time with the helpers below, e.g.
 //   constexpr auto entry = proctor::test("adds", &adds).at("tests/math", 12, 6).ignore("slow");
 struct TestEntry {
-    std::string_view name;
+    std::string_view name{};
     NameAlignment alignment = NameAlignment::none;
     bool ignore = false;
-    std::optional<std::string_view> ignore_message;
-    std::string_view source_file;
+    std::optional<std::string_view> ignore_message{};
+    std::string_view source_file{};
     std::uint64_t start_line = 0;
     std::uint64_t start_column = 0;
     std::uint64_t end_line = 0;
     std::uint64_t end_column = 0;
-    FailureExpectation failure_expectation;
+    FailureExpectation failure_expectation{};
     bool compile_fail = false;
     bool no_run = false;
     TestKind kind = TestKind::unknown;
@@ -120,27 +120,19 @@ struct TestEntry {
     }
 };
 
+// The body is set while the entry is built: clang cannot switch a variant's
+// alternative by assignment in a constant expression.
 constexpr TestEntry test(std::string_view name, VoidTestFunction function) {
-    TestEntry entry;
-    entry.name = name;
-    entry.body = function;
-    return entry;
+    return TestEntry{.name = name, .body = function};
 }
 
 constexpr TestEntry test(std::string_view name, CodeTestFunction function) {
-    TestEntry entry;
-    entry.name = name;
-    entry.body = function;
-    return entry;
+    return TestEntry{.name = name, .body = function};
 }
 
 // Benchmark names are aligned in columns when benchmarks run as benchmarks.
 constexpr TestEntry bench(std::string_view name, BenchFunction function) {
-    TestEntry entry;
-    entry.name = name;
-    entry.alignment = NameAlignment::padded;
-    entry.body = function;
-    return entry;
+    return TestEntry{.name = name, .alignment = NameAlignment::padded, .body = function};
 }
 
 // The fixed, ordered list of a program's tests (sorted by name at build time).

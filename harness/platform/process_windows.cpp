@@ -8,7 +8,7 @@
 #include <shellapi.h>
 
 #include "core/utf8.hpp"
-#include "platform/pseudo_terminal_pipe.hpp"
+#include "platform/terminal_pipe_name.hpp"
 #include "platform/utf16.hpp"
 #include "platform/windows_error.hpp"
 
@@ -115,7 +115,7 @@ bool stdout_is_terminal() {
     if (is_console(out)) return true;
     if (GetFileType(out) != FILE_TYPE_PIPE) return false;
     const auto name = file_name_of(out);
-    return name && is_pseudo_terminal_pipe_name(*name);
+    return name && is_terminal_pipe_name(*name);
 }
 
 // Windows has no broken-pipe signal: such a write fails with an error.

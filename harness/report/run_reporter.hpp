@@ -28,7 +28,9 @@ public:
     IoStatus on_test_start(const TestEntry& entry);
     IoStatus on_timeout(const TestEntry& entry);
     IoStatus on_result(const TestResult& result);
-    // Answers whether the run succeeded.
+    // Answers whether the run succeeded. Without fail-fast every announced test
+    // must have been reported by now; a run that breaks this is a harness bug and
+    // gets std::logic_error.
     IoResult<bool> on_run_finish(std::chrono::nanoseconds elapsed);
 
     const RunTally& tally() const { return tally_; }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "core/io_status.hpp"
+
+namespace proctor::platform {
+
+// Opens a file for writing: a missing file is created, an existing one is
+// emptied. The descriptor is written with write_all and closed with close_file.
+IoResult<int> open_file_for_writing(const std::string& path);
+
+void close_file(int fd);
+
+}  // namespace proctor::platform

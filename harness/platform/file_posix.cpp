@@ -1,0 +1,20 @@
+#include "platform/file.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace proctor::platform {
+
+IoResult<int> open_file_for_writing(const std::string& path) {
+    while (true) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EINTR) return IoError::from_os(errno);
+    }
+}
+
+// close() is not retried on EINTR: on Linux the descriptor is released either way.
+void close_file(int fd) { ::close(fd); }
+
+}  // namespace proctor::platform

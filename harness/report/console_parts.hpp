@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/test_entry.hpp"
+#include "report/console_output.hpp"
+#include "report/run_tally.hpp"
+
+namespace proctor {
+
+// The parts of the console report that the pretty and terse writers share.
+
+// "test <name> ... ", with the mode text before " ... " when the entry has one;
+// padded names are filled with spaces to name_width.
+std::string test_head_text(const TestEntry& entry, std::size_t name_width);
+
+// "\nrunning 3 tests\n", with " (shuffle seed: S)" before the line feed when seeded.
+std::string run_start_text(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed);
+
+std::string long_running_text(const TestEntry& entry);
+
+// "<name>: <kind word>\n"
+std::string listing_line_text(const TestEntry& entry, std::string_view kind_word);
+
+// The title line, the captured output blocks, the title line again and the sorted names.
+IoStatus write_section(ConsoleOutput& out, std::string_view title, const std::vector<TestOutput>& tests);
+
+// "\ntest result: ok. 3 passed; ...; finished in 0.01s\n\n"
+IoStatus write_summary(ConsoleOutput& out, const RunTally& tally);
+
+}  // namespace proctor

@@ -1,0 +1,102 @@
+#include "report/pretty_writer.hpp"
+
+#include "report/console_parts.hpp"
+#include "report/texts.hpp"
+
+namespace proctor {
+namespace {
+
+// "1 test", "0 tests", "3 benchmarks".
+std::string count_text(std::uint64_t count, std::string_view word) {
+    return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+PrettyWriter::PrettyWriter(const WriterSettings& settings)
+    : out_(*settings.output, settings.use_color),
+      name_width_(settings.name_width),
+      multithreaded_(settings.multithreaded),
+      time_limits_(settings.time_limits) {}
+
+IoStatus PrettyWriter::on_discovery_start() { return {}; }
+
+IoStatus PrettyWriter::on_test_discovered(const TestEntry& entry, std::string_view kind_word) {
+    return out_.plain(listing_line_text(entry, kind_word));
+}
+
+IoStatus PrettyWriter::on_discovery_finish(const DiscoveryTally& tally) {
+    if (tally.tests != 0 || tally.benchmarks != 0) {
+        if (auto error = out_.plain("\n")) return error;
+    }
+    return out_.plain(count_text(tally.tests, "test") + ", " + count_text(tally.benchmarks, "benchmark") + "\n");
+}
+
+IoStatus PrettyWriter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
+    return out_.plain(run_start_text(test_count, shuffle_seed));
+}
+
+IoStatus PrettyWriter::on_test_start(const TestEntry& entry) {
+    // With several tests running at once the head waits for the result line.
+    if (multithreaded_) return {};
+    return out_.plain(test_head_text(entry, name_width_));
+}
+
+IoStatus PrettyWriter::on_timeout(const TestEntry& entry) { return out_.plain(long_running_text(entry)); }
+
+IoStatus PrettyWriter::on_result(const TestResult& result, const RunTally&) {
+    if (multithreaded_) {
+        if (auto error = out_.plain(test_head_text(result.entry, name_width_))) return error;
+    }
+    if (auto error = write_outcome(result)) return error;
+    if (time_limits_ && result.duration) {
+        if (auto error = write_duration(result.entry, *result.duration)) return error;
+    }
+    return out_.plain("\n");
+}
+
+IoStatus PrettyWriter::write_outcome(const TestResult& result) {
+    switch (result.outcome.kind()) {
+    case TestOutcome::Kind::ok: return out_.colored("ok", colors::green);
+    case TestOutcome::Kind::failed:
+    case TestOutcome::Kind::failed_with_message: return out_.colored("FAILED", colors::red);
+    case TestOutcome::Kind::ignored:
+        if (result.entry.ignore_message) {
+            return out_.colored("ignored, " + std::string(*result.entry.ignore_message), colors::yellow);
+        }
+        return out_.colored("ignored", colors::yellow);
+    case TestOutcome::Kind::measured:
+        if (auto error = out_.colored("bench", colors::cyan)) return error;
+        return out_.plain(": " + bench_summary_text(result.outcome.summary()));
+    case TestOutcome::Kind::time_limit_exceeded: return out_.colored("FAILED (time limit exceeded)", colors::red);
+    }
+    return {};
+}
+
+IoStatus PrettyWriter::write_duration(const TestEntry& entry, std::chrono::nanoseconds duration) {
+    const std::string suffix = " <" + test_duration_text(duration) + ">";
+    const DurationThresholds limits = time_limits_->for_kind(entry.kind);
+    if (duration >= limits.critical) return out_.colored(suffix, colors::red);
+    if (duration >= limits.warn) return out_.colored(suffix, colors::yellow);
+    return out_.plain(suffix);
+}
+
+IoResult<bool> PrettyWriter::on_run_finish(const RunTally& tally) {
+    if (tally.show_output) {
+        if (auto error = write_section(out_, "successes", tally.successes)) return *error;
+    }
+    if (tally.failed != 0) {
+        if (!tally.failures.empty()) {
+            if (auto error = write_section(out_, "failures", tally.failures)) return *error;
+        }
+        if (!tally.time_failures.empty()) {
+            if (auto error = write_section(out_, "failures (time limit exceeded)", tally.time_failures)) {
+                return *error;
+            }
+        }
+    }
+    if (auto error = write_summary(out_, tally)) return *error;
+    return tally.failed == 0;
+}
+
+}  // namespace proctor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/console_output.hpp"
+#include "report/make_report_writer.hpp"
+#include "report/report_writer.hpp"
+
+namespace proctor {
+
+// The default console report: one line per test, then the sections and the summary.
+class PrettyWriter final : public ReportWriter {
+public:
+    explicit PrettyWriter(const WriterSettings& settings);
+
+    IoStatus on_discovery_start() override;
+    IoStatus on_test_discovered(const TestEntry& entry, std::string_view kind_word) override;
+    IoStatus on_discovery_finish(const DiscoveryTally& tally) override;
+
+    IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
+    IoStatus on_test_start(const TestEntry& entry) override;
+    IoStatus on_timeout(const TestEntry& entry) override;
+    IoStatus on_result(const TestResult& result, const RunTally& tally) override;
+    IoResult<bool> on_run_finish(const RunTally& tally) override;
+
+private:
+    IoStatus write_outcome(const TestResult& result);
+    IoStatus write_duration(const TestEntry& entry, std::chrono::nanoseconds duration);
+
+    ConsoleOutput out_;
+    std::size_t name_width_;
+    bool multithreaded_;
+    std::optional<TimeLimits> time_limits_;
+};
+
+}  // namespace proctor

@@ -1,0 +1,88 @@
+#include "report/run_reporter.hpp"
+
+#include <stdexcept>
+
+#include "report/log_file.hpp"
+
+namespace proctor {
+namespace {
+
+void add_to_tally(RunTally& tally, const TestResult& result) {
+    TestOutput listed{result.entry, result.output};
+    switch (result.outcome.kind()) {
+    case TestOutcome::Kind::ok:
+        ++tally.passed;
+        tally.successes.push_back(std::move(listed));
+        break;
+    case TestOutcome::Kind::failed:
+        ++tally.failed;
+        tally.failures.push_back(std::move(listed));
+        break;
+    case TestOutcome::Kind::failed_with_message:
+        ++tally.failed;
+        // The harness's reason follows the captured bytes directly.
+        listed.output += "note: " + result.outcome.message();
+        tally.failures.push_back(std::move(listed));
+        break;
+    case TestOutcome::Kind::ignored:
+        ++tally.ignored;
+        tally.ignores.push_back(std::move(listed));
+        break;
+    case TestOutcome::Kind::measured: ++tally.measured; break;
+    case TestOutcome::Kind::time_limit_exceeded:
+        ++tally.failed;
+        tally.time_failures.push_back(std::move(listed));
+        break;
+    }
+}
+
+}  // namespace
+
+IoResult<std::unique_ptr<RunReporter>> RunReporter::create(const RunOptions& options,
+                                                           std::unique_ptr<ReportWriter> writer) {
+    auto log = LogFile::open_configured(options);
+    if (!log) return log.error();
+    return std::unique_ptr<RunReporter>(new RunReporter(std::move(writer), std::move(log.value()), options));
+}
+
+RunReporter::RunReporter(std::unique_ptr<ReportWriter> writer, std::unique_ptr<LogFile> log,
+                         const RunOptions& options)
+    : writer_(std::move(writer)), log_(std::move(log)), fail_fast_(options.fail_fast) {
+    tally_.show_output = options.show_output;
+}
+
+RunReporter::~RunReporter() = default;
+
+IoStatus RunReporter::on_filtered_out(std::uint64_t count) {
+    tally_.filtered_out = count;
+    return {};
+}
+
+IoStatus RunReporter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
+    tally_.total = test_count;
+    return writer_->on_run_start(test_count, shuffle_seed);
+}
+
+IoStatus RunReporter::on_test_start(const TestEntry& entry) { return writer_->on_test_start(entry); }
+
+IoStatus RunReporter::on_timeout(const TestEntry& entry) { return writer_->on_timeout(entry); }
+
+IoStatus RunReporter::on_result(const TestResult& result) {
+    if (log_) {
+        if (auto error = log_->write_result(result)) return error;
+    }
+    if (auto error = writer_->on_result(result, tally_)) return error;
+    add_to_tally(tally_, result);
+    return {};
+}
+
+IoResult<bool> RunReporter::on_run_finish(std::chrono::nanoseconds elapsed) {
+    tally_.elapsed = elapsed;
+    // Fail-fast abandons running tests, so only a complete run must account for every test.
+    if (!fail_fast_ && tally_.passed + tally_.failed + tally_.ignored + tally_.measured != tally_.total) {
+        throw std::logic_error("run finished with results that do not add up to the announced test count");
+    }
+    return writer_->on_run_finish(tally_);
+}
+
+}  // namespace proctor

@@ -1,0 +1,105 @@
+#include "run/classify_outcome.hpp"
+
+#include <cstdio>
+
+#include "core/utf8.hpp"
+
+namespace proctor {
+namespace {
+
+// Decodes the code point starting at `at` of valid UTF-8 and moves past it.
+char32_t next_code_point(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) code = (code << 6) | (byte(at + static_cast<std::size_t>(i)) & 0x3F);
+    at += static_cast<std::size_t>(length);
+    return code;
+}
+
+// Control characters, and the invisible format characters that can hide or
+// reorder text on a terminal (zero-width characters, bidirectional controls).
+bool prints(char32_t code) {
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;
+    if (code == 0xAD || code == 0xFEFF) return false;
+    if (code >= 0x200B && code <= 0x200F) return false;
+    if (code >= 0x2028 && code <= 0x202E) return false;
+    if (code >= 0x2060 && code <= 0x2069) return false;
+    return true;
+}
+
+std::string did_not_fail_text(const TestEntry& entry) {
+    std::string text = "test did not panic as expected";
+    if (!entry.source_file.empty()) {
+        text += " at " + std::string(entry.source_file) + ":" + std::to_string(entry.start_line) + ":" +
+                std::to_string(entry.start_column);
+    }
+    return text;
+}
+
+TestOutcome judge_expected_text(std::string_view expected, const FailurePayload& payload) {
+    if (!payload.text) {
+        return TestOutcome::failed_with_message("expected panic with string value,\n found non-string value: `" +
+                                                payload.type_name + "`\n     expected substring: " +
+                                                quoted_text(expected));
+    }
+    if (payload.text->find(expected) != std::string::npos) return TestOutcome::ok();
+    return TestOutcome::failed_with_message("panic did not contain expected string\n      panic message: " +
+                                            quoted_text(*payload.text) +
+                                            "\n expected substring: " + quoted_text(expected));
+}
+
+TestOutcome judge_expectation(const TestEntry& entry, const BodyEnding& ending) {
+    const FailureExpectation& expectation = entry.failure_expectation;
+    switch (expectation.kind) {
+    case FailureExpectation::Kind::none: return ending.failed() ? TestOutcome::failed() : TestOutcome::ok();
+    case FailureExpectation::Kind::any:
+        return ending.failed() ? TestOutcome::ok() : TestOutcome::failed_with_message(did_not_fail_text(entry));
+    case FailureExpectation::Kind::containing:
+        if (!ending.failed()) return TestOutcome::failed_with_message(did_not_fail_text(entry));
+        return judge_expected_text(expectation.expected_text, ending.payload());
+    }
+    return TestOutcome::failed();
+}
+
+}  // namespace
+
+std::string quoted_text(std::string_view text) {
+    const std::string valid = to_utf8_lossy(text);
+    std::string quoted = "\"";
+    for (std::size_t at = 0; at < valid.size();) {
+        const std::size_t start = at;
+        const char32_t code = next_code_point(valid, at);
+        switch (code) {
+        case U'\\': quoted += "\\\\"; break;
+        case U'"': quoted += "\\\""; break;
+        case U'\t': quoted += "\\t"; break;
+        case U'\r': quoted += "\\r"; break;
+        case U'\n': quoted += "\\n"; break;
+        case U'\0': quoted += "\\0"; break;
+        default:
+            if (prints(code)) {
+                quoted.append(valid, start, at - start);
+            } else {
+                char escape[16];
+                std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(code));
+                quoted += escape;
+            }
+        }
+    }
+    return quoted + "\"";
+}
+
+TestOutcome classify_outcome(const TestEntry& entry, const BodyEnding& ending,
+                             const std::optional<TimeLimits>& time_limits,
+                             std::optional<std::chrono::nanoseconds> duration) {
+    TestOutcome outcome = judge_expectation(entry, ending);
+    if (outcome.kind() == TestOutcome::Kind::ok && time_limits && time_limits->enforce && duration &&
+        *duration >= time_limits->for_kind(entry.kind).critical) {
+        return TestOutcome::time_limit_exceeded();
+    }
+    return outcome;
+}
+
+}  // namespace proctor
