@@ -5,12 +5,14 @@
 namespace proctor::platform {
 namespace {
 
+// Whether bytes start with a surrogate in the generalized UTF-8 form that from_utf16 writes.
+bool starts_with_surrogate(std::string_view bytes) {
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xED &&
+           (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xA0 && (static_cast<unsigned char>(bytes[2]) & 0xC0) == 0x80;
+}
+
 template <class Unit>
-std::basic_string<Unit> encode(std::string_view utf8) {
-    static_assert(sizeof(Unit) == 2);
-    const std::string valid = to_utf8_lossy(utf8);
-    std::basic_string<Unit> out;
-    out.reserve(valid.size());
+void append_valid_utf8(std::basic_string<Unit>& out, std::string_view valid) {
     for (std::size_t i = 0; i < valid.size();) {
         const auto lead = static_cast<unsigned char>(valid[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -24,6 +26,24 @@ std::basic_string<Unit> encode(std::string_view utf8) {
             out.push_back(static_cast<Unit>(0xD800 + (code >> 10)));
             out.push_back(static_cast<Unit>(0xDC00 + (code & 0x3FF)));
         }
+    }
+}
+
+template <class Unit>
+std::basic_string<Unit> encode(std::string_view utf8) {
+    static_assert(sizeof(Unit) == 2);
+    std::basic_string<Unit> out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        std::size_t run = 0;
+        while (run < utf8.size() && !starts_with_surrogate(utf8.substr(run))) ++run;
+        append_valid_utf8(out, to_utf8_lossy(utf8.substr(0, run)));
+        utf8.remove_prefix(run);
+        if (utf8.empty()) break;
+        const char32_t surrogate = ((static_cast<unsigned char>(utf8[1]) & 0x3F) << 6) |
+                                   (static_cast<unsigned char>(utf8[2]) & 0x3F) | 0xD000;
+        out.push_back(static_cast<Unit>(surrogate));
+        utf8.remove_prefix(3);
     }
     return out;
 }

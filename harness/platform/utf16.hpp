@@ -6,7 +6,9 @@
 namespace proctor::platform {
 
 // Text for Windows calls, which take UTF-16. Each invalid UTF-8 sequence
-// becomes U+FFFD, as to_utf8_lossy does.
+// becomes U+FFFD, as to_utf8_lossy does, except the surrogates that
+// from_utf16 keeps: those turn back into the same UTF-16 code unit, so that
+// to_utf16(from_utf16(x)) == x for every x.
 std::u16string to_utf16(std::string_view utf8);
 
 // Text from Windows calls. An unpaired surrogate is kept in the generalized

@@ -31,6 +31,7 @@ TEST(Utf16, RoundTripsValidTextAndMarksUnpairedSurrogatesAsInvalid) {
     for (std::u16string_view invalid : {std::u16string_view(lone_high, 3), std::u16string_view(lone_low, 2),
                                         std::u16string_view(reversed_pair, 2), std::u16string_view(high_at_end, 2)}) {
         EXPECT_FALSE(is_valid_utf8(from_utf16(invalid))) << testing::PrintToString(from_utf16(invalid));
+        EXPECT_EQ(to_utf16(from_utf16(invalid)), invalid);  // passes through a child's environment unchanged
     }
     EXPECT_EQ(from_utf16(std::u16string_view(lone_high, 3)), "a\xED\xA0\xBD" "b");
 }
@@ -38,6 +39,7 @@ TEST(Utf16, RoundTripsValidTextAndMarksUnpairedSurrogatesAsInvalid) {
 TEST(Utf16, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(to_utf16("a\xFFz"), u"a\uFFFDz");
     EXPECT_EQ(to_utf16("\xE2\x82"), u"\uFFFD");
+    EXPECT_EQ(to_utf16("\xED\xA0"), u"\uFFFD\uFFFD");  // a cut-off surrogate is not one
 }
 
 }  // namespace
