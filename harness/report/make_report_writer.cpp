@@ -1,26 +1,18 @@
 #include "report/make_report_writer.hpp"
 
+#include "report/json_writer.hpp"
+#include "report/junit_writer.hpp"
 #include "report/pretty_writer.hpp"
 #include "report/terse_writer.hpp"
 
 namespace proctor {
-namespace {
-
-// The JSON and JUnit writers. TO WIRE: return the JSON writer for
-// OutputFormat::json and the JUnit writer for OutputFormat::junit here; until
-// they are in, both formats write the pretty report.
-std::unique_ptr<ReportWriter> make_structured_writer(OutputFormat, const WriterSettings& settings) {
-    return std::make_unique<PrettyWriter>(settings);
-}
-
-}  // namespace
 
 std::unique_ptr<ReportWriter> make_run_writer(OutputFormat format, const WriterSettings& settings) {
     switch (format) {
     case OutputFormat::pretty: return std::make_unique<PrettyWriter>(settings);
     case OutputFormat::terse: return std::make_unique<TerseWriter>(settings);
-    case OutputFormat::json:
-    case OutputFormat::junit: return make_structured_writer(format, settings);
+    case OutputFormat::json: return std::make_unique<JsonWriter>(*settings.output);
+    case OutputFormat::junit: return std::make_unique<JunitWriter>(*settings.output);
     }
     return std::make_unique<PrettyWriter>(settings);
 }

@@ -1,0 +1,183 @@
+#include "report/json_writer.hpp"
+
+#include <string>
+
+#include "core/utf8.hpp"
+#include "report/real_number.hpp"
+
+namespace proctor {
+namespace {
+
+// One event line under construction: `{ "key": value, ... }\n`.
+class EventLine {
+public:
+    EventLine& text(std::string_view key, std::string_view value) {
+        start_member(key);
+        line_ += '"';
+        append_escaped(value);
+        line_ += '"';
+        return *this;
+    }
+    EventLine& count(std::string_view key, std::uint64_t value) {
+        start_member(key);
+        line_ += std::to_string(value);
+        return *this;
+    }
+    EventLine& flag(std::string_view key, bool value) {
+        start_member(key);
+        line_ += value ? "true" : "false";
+        return *this;
+    }
+    EventLine& real(std::string_view key, double value) {
+        start_member(key);
+        line_ += shortest_real(value);
+        return *this;
+    }
+
+    IoStatus write_to(OutputStream& output) {
+        line_ += " }\n";
+        return output.write(line_);
+    }
+
+private:
+    void start_member(std::string_view key) {
+        line_ += line_.empty() ? "{ \"" : ", \"";
+        line_ += key;
+        line_ += "\": ";
+    }
+
+    // Texts are made valid UTF-8 first (every invalid sequence becomes U+FFFD)
+    // so that any name, message or output still gives a line JSON readers accept.
+    void append_escaped(std::string_view value) {
+        static constexpr char hex_digits[] = "0123456789abcdef";
+        for (const char c : to_utf8_lossy(value)) {
+            const auto byte = static_cast<unsigned char>(c);
+            switch (byte) {
+                case '"': line_ += "\\\""; break;
+                case '\\': line_ += "\\\\"; break;
+                case '\b': line_ += "\\b"; break;
+                case '\t': line_ += "\\t"; break;
+                case '\n': line_ += "\\n"; break;
+                case '\f': line_ += "\\f"; break;
+                case '\r': line_ += "\\r"; break;
+                default:
+                    if (byte < 0x20 || byte == 0x7F) {
+                        line_ += "\\u00";
+                        line_ += hex_digits[byte >> 4];
+                        line_ += hex_digits[byte & 0xF];
+                    } else {
+                        line_ += c;
+                    }
+            }
+        }
+    }
+
+    std::string line_;
+};
+
+// Results other than benchmarks are "ok", "ignored" or "failed".
+std::string_view result_event(TestOutcome::Kind kind) {
+    switch (kind) {
+        case TestOutcome::Kind::ok: return "ok";
+        case TestOutcome::Kind::ignored: return "ignored";
+        default: return "failed";
+    }
+}
+
+void add_extra_member(EventLine& line, const TestResult& result) {
+    switch (result.outcome.kind()) {
+        case TestOutcome::Kind::failed_with_message: line.text("message", result.outcome.message()); return;
+        case TestOutcome::Kind::time_limit_exceeded: line.text("reason", "time limit exceeded"); return;
+        case TestOutcome::Kind::ignored:
+            if (result.entry.ignore_message) line.text("message", *result.entry.ignore_message);
+            return;
+        default: return;
+    }
+}
+
+IoStatus write_bench_event(OutputStream& output, const TestResult& result) {
+    const BenchSummary& summary = result.outcome.summary();
+    EventLine line;
+    line.text("type", "bench").text("name", result.entry.name).real("median", summary.median).real("deviation", summary.spread());
+    if (summary.megabytes_per_second != 0) line.count("mib_per_second", summary.megabytes_per_second);
+    return line.write_to(output);
+}
+
+}  // namespace
+
+IoStatus JsonWriter::on_discovery_start() {
+    return EventLine{}.text("type", "suite").text("event", "discovery").write_to(output_);
+}
+
+IoStatus JsonWriter::on_test_discovered(const TestEntry& entry, std::string_view kind_word) {
+    return EventLine{}
+        .text("type", kind_word)
+        .text("event", "discovered")
+        .text("name", entry.name)
+        .flag("ignore", entry.ignore)
+        .text("ignore_message", entry.ignore_message.value_or(""))
+        .text("source_path", entry.source_file)
+        .count("start_line", entry.start_line)
+        .count("start_col", entry.start_column)
+        .count("end_line", entry.end_line)
+        .count("end_col", entry.end_column)
+        .write_to(output_);
+}
+
+IoStatus JsonWriter::on_discovery_finish(const DiscoveryTally& tally) {
+    return EventLine{}
+        .text("type", "suite")
+        .text("event", "completed")
+        .count("tests", tally.tests)
+        .count("benchmarks", tally.benchmarks)
+        .count("total", tally.tests + tally.benchmarks)
+        .count("ignored", tally.ignored)
+        .write_to(output_);
+}
+
+IoStatus JsonWriter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
+    EventLine line;
+    line.text("type", "suite").text("event", "started").count("test_count", test_count);
+    if (shuffle_seed) line.count("shuffle_seed", *shuffle_seed);
+    return line.write_to(output_);
+}
+
+// The test events put "event" before "name"; result events put "name" first.
+IoStatus JsonWriter::on_test_start(const TestEntry& entry) {
+    return EventLine{}.text("type", "test").text("event", "started").text("name", entry.name).write_to(output_);
+}
+
+IoStatus JsonWriter::on_timeout(const TestEntry& entry) {
+    return EventLine{}.text("type", "test").text("event", "timeout").text("name", entry.name).write_to(output_);
+}
+
+IoStatus JsonWriter::on_result(const TestResult& result, const RunTally& tally) {
+    if (result.outcome.kind() == TestOutcome::Kind::measured) return write_bench_event(output_, result);
+
+    EventLine line;
+    line.text("type", "test").text("name", result.entry.name);
+    line.text("event", result_event(result.outcome.kind()));
+    if (result.duration) line.real("exec_time", duration_seconds(*result.duration));
+    // The output as captured: the tally's note for a message failure is added after this event.
+    const bool output_shown = tally.show_output || result.outcome.kind() != TestOutcome::Kind::ok;
+    if (!result.output.empty() && output_shown) line.text("stdout", result.output);
+    add_extra_member(line, result);
+    return line.write_to(output_);
+}
+
+IoResult<bool> JsonWriter::on_run_finish(const RunTally& tally) {
+    const bool succeeded = tally.failed == 0;
+    EventLine line;
+    line.text("type", "suite")
+        .text("event", succeeded ? "ok" : "failed")
+        .count("passed", tally.passed)
+        .count("failed", tally.failed)
+        .count("ignored", tally.ignored)
+        .count("measured", tally.measured)
+        .count("filtered_out", tally.filtered_out);
+    if (tally.elapsed) line.real("exec_time", duration_seconds(*tally.elapsed));
+    if (auto error = line.write_to(output_)) return *error;
+    return succeeded;
+}
+
+}  // namespace proctor
