@@ -3,13 +3,12 @@
 #include <array>
 
 #include "reminder_ingest/intake_tests.hpp"
+#include "reminder_ingest/stop_locations.hpp"
 
 namespace reminder_ingest {
 namespace {
 
 // Spans name each test function where it stands in its source file.
-constexpr std::string_view source_file = "tests\\reminder_ingest";
-
 constexpr proctor::TestEntry message_file_body_accepted_entry =
     proctor::test("message_file_body_accepted", &message_file_body_accepted)
         .at(source_file, 67, 4)

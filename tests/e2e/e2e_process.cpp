@@ -1,0 +1,78 @@
+#include "e2e_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+namespace {
+
+support::SandboxHome new_scratch_home() {
+    auto home = support::SandboxHome::create();
+    if (!home) throw std::runtime_error("cannot create a scratch directory: " + home.error().debug_rendering());
+    return std::move(home.value());
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                       const EnvironmentEntries& environment, const std::optional<std::string>& stdin_bytes) {
+    auto result = support::run_to_completion(support::ChildLaunch{program.string(), arguments, environment}, stdin_bytes);
+    if (!result) {
+        ADD_FAILURE() << "cannot run " << program << ": " << result.error().debug_rendering();
+        return ProgramRun{support::ExitStatus::exited(255), {}, {}};
+    }
+    return ProgramRun{result.value().status, std::move(result.value().stdout_bytes), std::move(result.value().stderr_bytes)};
+}
+
+EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory) {
+    EnvironmentEntries environment;
+    // Sanitizer settings pass through, so that a sanitized child stops at its first report.
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) environment.emplace_back(name, value);
+    }
+    environment.emplace_back("TMPDIR", temporary_directory.string());
+    return environment;
+}
+
+void set_variable(EnvironmentEntries& environment, const std::string& name, const std::string& value) {
+    auto same = std::find_if(environment.begin(), environment.end(), [&](const auto& entry) { return entry.first == name; });
+    if (same != environment.end()) {
+        same->second = value;
+    } else {
+        environment.emplace_back(name, value);
+    }
+}
+
+ScratchDirectory::ScratchDirectory() : home_(new_scratch_home()) {}
+
+std::filesystem::path ScratchDirectory::directory(const std::filesystem::path& relative) const {
+    const std::filesystem::path made = path() / relative;
+    std::filesystem::create_directories(made);
+    return made;
+}
+
+std::string tree_snapshot(const std::filesystem::path& root) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string relative = std::filesystem::relative(entry.path(), root).string();
+        if (entry.is_directory()) {
+            entries.push_back("dir  " + relative);
+        } else {
+            entries.push_back("file " + relative + " = " + file_bytes(entry.path()));
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string snapshot;
+    for (const std::string& entry : entries) snapshot += entry + "\n";
+    return snapshot;
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace e2e

@@ -1,0 +1,59 @@
+#pragma once
+
+// Running the built programs as a user would, for the end-to-end tests: an
+// explicit environment, exact bytes back, and scratch directories that leave
+// nothing behind.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_run.hpp"
+#include "support/host.hpp"
+#include "support/sandbox_home.hpp"
+
+namespace e2e {
+
+using support::EnvironmentEntries;
+
+struct ProgramRun {
+    support::ExitStatus status = support::ExitStatus::exited(0);
+    std::string out;
+    std::string err;
+
+    // Standard output followed by standard error, for texts that may be on either.
+    std::string combined() const { return out + err; }
+};
+
+// Runs `program` with exactly `environment` (nothing inherited) and waits for
+// it. Fails the calling test when the program cannot be started.
+ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                       const EnvironmentEntries& environment,
+                       const std::optional<std::string>& stdin_bytes = std::nullopt);
+
+// The least a program needs: PATH (and sanitizer settings) from this process, and TMPDIR.
+EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory);
+
+// Replaces or adds one variable.
+void set_variable(EnvironmentEntries& environment, const std::string& name, const std::string& value);
+
+// A private directory for one test, removed with everything in it at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    const std::filesystem::path& path() const { return home_.path(); }
+    // Creates (with its parents) and returns path() / relative.
+    std::filesystem::path directory(const std::filesystem::path& relative) const;
+
+private:
+    support::SandboxHome home_;
+};
+
+// Every entry below `root` with its kind and, for files, its bytes; sorted, so
+// that two snapshots compare equal exactly when the tree is unchanged.
+std::string tree_snapshot(const std::filesystem::path& root);
+
+std::string file_bytes(const std::filesystem::path& path);
+
+}  // namespace e2e

@@ -1,0 +1,110 @@
+// A stand-in for tock whose behaviour the end-to-end tests choose through its
+// environment, and which records what it received.
+//
+// The run is classified by its arguments: "FILE" when they hold
+// "--message-file", "POSITIONAL" when they hold "--", else "STDIN". Each
+// setting is read as FAKE_TOOL_<KIND>_<SETTING>, falling back to
+// FAKE_TOOL_<SETTING>:
+//   EXIT    exit code (default 0)
+//   SIGNAL  end by raising this signal instead of exiting
+//   STDOUT  bytes for standard output; "\n", "\\" and "\xNN" are decoded
+//   STDERR  bytes for standard error, likewise
+// FAKE_TOOL_RECORD_DIR, when set, receives "<kind>.record" (see tool_record.hpp).
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_record.hpp"
+
+namespace {
+
+std::optional<std::string> environment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::optional<std::string> setting(const std::string& kind, const std::string& name) {
+    if (auto specific = environment("FAKE_TOOL_" + kind + "_" + name)) return specific;
+    return environment("FAKE_TOOL_" + name);
+}
+
+std::string decode(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes.push_back(text[i]);
+        } else if (text[i + 1] == 'n') {
+            bytes.push_back('\n');
+            ++i;
+        } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
+            bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+        } else {
+            bytes.push_back(text[i + 1]);
+            ++i;
+        }
+    }
+    return bytes;
+}
+
+std::optional<std::string> file_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string kind = "STDIN";
+    std::optional<std::string> message_file;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--message-file") {
+            kind = "FILE";
+            if (i + 1 < arguments.size()) message_file = arguments[i + 1];
+        }
+        if (arguments[i] == "--") kind = "POSITIONAL";
+    }
+    const std::string input(std::istreambuf_iterator<char>(std::cin.rdbuf()), std::istreambuf_iterator<char>());
+
+    if (const auto directory = environment("FAKE_TOOL_RECORD_DIR")) {
+        std::string record;
+        for (const std::string& argument : arguments) e2e::append_record_field(record, "arg", argument);
+        e2e::append_record_field(record, "stdin", input);
+        for (const char* name : {"HOME", "USERPROFILE", "DAX_HOME"}) {
+            if (const auto value = environment(name)) e2e::append_record_field(record, std::string("env ") + name, *value);
+        }
+        if (const auto home = environment("HOME")) {
+            for (const char* name : {"settings.json", "LIVE_AGENT_IDS.json"}) {
+                if (const auto bytes = file_bytes(std::filesystem::path(*home) / ".cairn" / name)) {
+                    e2e::append_record_field(record, name, *bytes);
+                }
+            }
+        }
+        if (const auto dax = environment("DAX_HOME"); dax && std::filesystem::is_directory(*dax)) {
+            e2e::append_record_field(record, "dax", "directory");
+        }
+        if (message_file) {
+            if (const auto bytes = file_bytes(*message_file)) e2e::append_record_field(record, "message file", *bytes);
+        }
+        std::ofstream(std::filesystem::path(*directory) / (kind + ".record"), std::ios::binary) << record;
+    }
+
+    const std::string out = decode(setting(kind, "STDOUT").value_or(""));
+    const std::string err = decode(setting(kind, "STDERR").value_or(""));
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+    std::fflush(nullptr);
+    if (const auto signal = setting(kind, "SIGNAL")) std::raise(std::atoi(signal->c_str()));
+    return std::atoi(setting(kind, "EXIT").value_or("0").c_str());
+}

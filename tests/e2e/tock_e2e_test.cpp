@@ -1,0 +1,148 @@
+// The tock tool run directly: what it accepts, what it records, what it
+// refuses, and that no argument list makes it crash.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <regex>
+
+#include "e2e_process.hpp"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TockRun : public testing::Test {
+protected:
+    void SetUp() override {
+        home_ = scratch_.directory("home");
+        environment_ = minimal_environment(scratch_.directory("tmp"));
+        set_variable(environment_, "HOME", home_.string());
+    }
+
+    ProgramRun tock(const std::vector<std::string>& arguments, const std::optional<std::string>& input = std::nullopt) {
+        return run_program(TOCK_PATH, arguments, environment_, input);
+    }
+    fs::path alarms() const { return home_ / ".cairn" / "alarms.jsonl"; }
+
+    static std::int64_t now() {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+
+    ScratchDirectory scratch_;
+    fs::path home_;
+    EnvironmentEntries environment_;
+};
+
+TEST_F(TockRun, AcceptsABodyFromEachSourceAndRecordsIt) {
+    const fs::path message = scratch_.path() / "msg.txt";
+    std::ofstream(message) << "reminder from file\n";
+    const std::int64_t before = now();
+    const ProgramRun from_stdin = tock({"new-alarm", "a1", "+1h"}, "stdin reminder body");
+    const ProgramRun from_file = tock({"new-alarm", "a2", "+30m", "--message-file", message.string()});
+    const ProgramRun from_words = tock({"new-alarm", "a3", "+2d", "--", "call", "the \"office\""});
+    const std::int64_t after = now();
+
+    EXPECT_EQ(from_stdin.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(from_stdin.err, "NEW-ALARM-SCHEDULED a1\n");
+    EXPECT_EQ(from_file.err, "NEW-ALARM-SCHEDULED a2\n");
+    EXPECT_EQ(from_words.err, "NEW-ALARM-SCHEDULED a3\n");
+    EXPECT_EQ(from_stdin.out + from_file.out + from_words.out, "");
+
+    const std::string lines = file_bytes(alarms());
+    const std::regex line(R"re(\{"id":"(a\d)","due":(\d+),"body":"(.*)"\}\n)re");
+    const struct {
+        std::string id;
+        std::int64_t offset;
+        std::string body;
+    } expected[] = {{"a1", 3600, "stdin reminder body"}, {"a2", 1800, "reminder from file"}, {"a3", 172800, R"(call the \"office\")"}};
+    auto match = std::sregex_iterator(lines.begin(), lines.end(), line);
+    for (const auto& alarm : expected) {
+        ASSERT_NE(match, std::sregex_iterator()) << lines;
+        EXPECT_EQ((*match)[1], alarm.id);
+        const std::int64_t due = std::stoll((*match)[2]);
+        EXPECT_GE(due, before + alarm.offset);
+        EXPECT_LE(due, after + alarm.offset);
+        EXPECT_EQ((*match)[3], alarm.body);
+        ++match;
+    }
+    EXPECT_EQ(match, std::sregex_iterator()) << lines;
+}
+
+TEST_F(TockRun, FallsBackToUserProfileForTheHome) {
+    environment_ = minimal_environment(scratch_.directory("tmp"));
+    set_variable(environment_, "USERPROFILE", home_.string());
+    EXPECT_EQ(tock({"new-alarm", "a1", "+1h"}, "body").status, support::ExitStatus::exited(0));
+    EXPECT_TRUE(fs::exists(alarms()));
+}
+
+TEST_F(TockRun, RejectsAPathMangledBodyWithAHint) {
+    const ProgramRun result = tock({"new-alarm", "test-id", "+1h", "--", "C:/Program Files/Git/wfx-plan-phase 19"});
+    EXPECT_EQ(result.status, support::ExitStatus::exited(1));
+    EXPECT_EQ(result.err,
+              "MSYS-mangled body \"C:/Program Files/Git/wfx-plan-phase 19\": a shell rewrote a POSIX path into a "
+              "Windows path\nhint: pass the body on standard input or with --message-file, or set MSYS_NO_PATHCONV=1 "
+              "for this call\n");
+    EXPECT_FALSE(fs::exists(alarms()));
+}
+
+TEST_F(TockRun, RefusesInvalidInput) {
+    const fs::path directory = scratch_.directory("a-directory");
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> input;
+        std::string error;
+    } cases[] = {
+        {{"new-alarm", "a", "+1h"}, "", "NEW-ALARM-INVALID: empty body\n"},
+        {{"new-alarm", "a", "+1h"}, " \n\n", "NEW-ALARM-INVALID: empty body\n"},
+        {{"new-alarm", "a", "+1h", "--"}, std::nullopt, "NEW-ALARM-INVALID: empty body\n"},
+        {{"new-alarm", "a", "+1h"}, "caf\xc3", "NEW-ALARM-INVALID: body is not valid UTF-8\n"},
+        {{"new-alarm", "a", "+1h"}, std::string(70000, 'x'), "NEW-ALARM-INVALID: body is longer than 65536 bytes\n"},
+        {{"new-alarm", "a", "tomorrow"}, "body",
+         "NEW-ALARM-INVALID: bad due time \"tomorrow\": expected +N followed by s, m, h, d or w\n"},
+        {{"new-alarm", "a", "+1h", "--message-file", "/nonexistent/msg.txt"}, std::nullopt,
+         "NEW-ALARM-INVALID: cannot read message file \"/nonexistent/msg.txt\": No such file or directory\n"},
+        {{"new-alarm", "a", "+1h", "--message-file", directory.string()}, std::nullopt,
+         "NEW-ALARM-INVALID: cannot read message file \"" + directory.string() + "\": Is a directory\n"},
+        {{"new-alarm"}, std::nullopt, "NEW-ALARM-INVALID: missing alarm id\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = tock(c.arguments, c.input);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_TRUE(result.status.code().has_value() && result.status.code() != 0u) << c.error;
+    }
+    EXPECT_FALSE(fs::exists(alarms()));
+}
+
+TEST_F(TockRun, ReportsAnAlarmItCannotRecord) {
+    std::ofstream(home_ / ".cairn") << "a file where the directory belongs";
+    const ProgramRun result = tock({"new-alarm", "a", "+1h"}, "body");
+    EXPECT_EQ(result.status, support::ExitStatus::exited(1));
+    EXPECT_TRUE(result.err.starts_with("NEW-ALARM-FAILED: cannot create " + (home_ / ".cairn").string())) << result.err;
+}
+
+TEST_F(TockRun, NeverCrashesOnAnyArgumentList) {
+    std::vector<std::vector<std::string>> lists = {
+        {}, {""}, {"new-alarm"}, {"--"}, {"new-alarm", "", ""}, {"new-alarm", "id", "+", "--message-file"},
+        {"new-alarm", "id", "+99999999999999999999h"}, {"new-alarm", "id", "+1h", "--", std::string(100000, 'x')},
+        {"new-alarm", "\xff\xfe", "+1h"}, {"help"}, {"-h"}, {"new-alarm", "id", "+1h", "--message-file", ""},
+    };
+    const std::vector<std::string> pieces = {"new-alarm", "id", "+1h", "+0s", "--", "--message-file", "",
+                                             "-",         "C:/Program Files/Git/x", "\xc3", "+1w", "help"};
+    std::mt19937 generator(20240611);  // fixed, so that a failure repeats
+    for (int i = 0; i < 150; ++i) {
+        std::vector<std::string> list(generator() % 7);
+        for (std::string& argument : list) argument = pieces[generator() % pieces.size()];
+        lists.push_back(std::move(list));
+    }
+    for (const auto& list : lists) {
+        const ProgramRun result = tock(list, "body");
+        EXPECT_TRUE(result.status.code().has_value()) << result.status.debug_rendering() << " for " << list.size() << " arguments";
+    }
+}
+
+}  // namespace
+}  // namespace e2e

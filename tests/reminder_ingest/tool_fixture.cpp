@@ -1,0 +1,37 @@
+#include "reminder_ingest/tool_fixture.hpp"
+
+#include "reminder_ingest/expect.hpp"
+#include "reminder_ingest/stop_locations.hpp"
+#include "support/host.hpp"
+#include "support/settings_files.hpp"
+
+namespace reminder_ingest {
+namespace {
+
+support::SystemStatus create_directory_tree(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) return support::SystemError::from_error_code(error, path);
+    return {};
+}
+
+}  // namespace
+
+const std::string_view tool_build_path = TOCK_BUILD_PATH;
+
+support::ToolCommand sandboxed_tool_command(const std::filesystem::path& home) {
+    const std::filesystem::path settings_directory = home / ".cairn";
+    unwrap(create_directory_tree(settings_directory), stops::cairn_directory);
+    unwrap(support::write_file(settings_directory / "settings.json", support::settings_document(tool_build_path)),
+           stops::settings_file);
+    unwrap(support::write_file(settings_directory / "LIVE_AGENT_IDS.json", support::live_agent_list),
+           stops::live_agent_file);
+    const std::filesystem::path companion_home = home / "dax";
+    unwrap(create_directory_tree(companion_home), stops::dax_directory);
+
+    support::ToolCommand command = unwrap(support::tool_command_for("tock"), stops::tool_lookup);
+    command.set_env("HOME", home.native()).set_env("USERPROFILE", home.native()).set_env("DAX_HOME", companion_home.native());
+    return command;
+}
+
+}  // namespace reminder_ingest

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "support/tool_command.hpp"
+
+namespace reminder_ingest {
+
+// Where the build placed the tool.
+extern const std::string_view tool_build_path;
+
+// Writes what the tool finds in a home into `home` (.cairn/settings.json,
+// .cairn/LIVE_AGENT_IDS.json, the companion home "dax") and returns a command
+// for the tool whose HOME, USERPROFILE and DAX_HOME point into the sandbox.
+// Any failing step stops the calling test.
+support::ToolCommand sandboxed_tool_command(const std::filesystem::path& home);
+
+}  // namespace reminder_ingest

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/system_error.hpp"
+
+namespace support {
+
+// What the operating system offers the sandbox and the tool lookup, apart from
+// child processes (child_process.hpp). One implementation per platform.
+
+// A process environment as the operating system lists it, in its order.
+using EnvironmentEntries = std::vector<std::pair<std::string, std::string>>;
+
+EnvironmentEntries process_environment();
+
+// Whether two environment variable names name the same variable (Windows
+// ignores case, POSIX does not).
+bool same_environment_name(std::string_view a, std::string_view b);
+
+// The system temporary directory as the platform reports it, unchecked.
+std::filesystem::path system_temporary_directory();
+
+// Creates one directory (not its parents) that only the current user may use.
+SystemStatus create_private_directory(const std::filesystem::path& path);
+
+// Creates or truncates a file and writes all bytes to it.
+SystemStatus write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The path of the running program's executable file.
+SystemResult<std::filesystem::path> running_program_path();
+
+// What the platform appends to a program name to make its file name.
+extern const std::string_view executable_suffix;
+
+// 64 bits from the operating system's random source, or nothing when it fails.
+std::optional<std::uint64_t> os_random_u64();
+
+}  // namespace support

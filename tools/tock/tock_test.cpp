@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "alarm_store.hpp"
+#include "arguments.hpp"
+#include "body.hpp"
+
+namespace tock {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+std::string invalid_reason(const Arguments& arguments) {
+    const Command command = parse_arguments(arguments);
+    const auto* invalid = std::get_if<InvalidRequest>(&command);
+    return invalid != nullptr ? invalid->reason : "<not invalid>";
+}
+
+TEST(ParseArguments, BodySources) {
+    const Command from_stdin = parse_arguments({"new-alarm", "test-id", "+1h"});
+    ASSERT_TRUE(std::holds_alternative<NewAlarmRequest>(from_stdin));
+    const auto& stdin_request = std::get<NewAlarmRequest>(from_stdin);
+    EXPECT_EQ(stdin_request.id, "test-id");
+    EXPECT_EQ(stdin_request.when, "+1h");
+    EXPECT_TRUE(std::holds_alternative<FromStandardInput>(stdin_request.body));
+
+    const Command from_file = parse_arguments({"new-alarm", "a", "+1h", "--message-file", "/x/msg.txt"});
+    ASSERT_TRUE(std::holds_alternative<NewAlarmRequest>(from_file));
+    EXPECT_EQ(std::get<FromMessageFile>(std::get<NewAlarmRequest>(from_file).body).path, "/x/msg.txt");
+
+    const Command from_words = parse_arguments({"new-alarm", "a", "+1h", "--", "buy", "milk now", "--message-file"});
+    ASSERT_TRUE(std::holds_alternative<NewAlarmRequest>(from_words));
+    EXPECT_EQ(std::get<FromArguments>(std::get<NewAlarmRequest>(from_words).body).words,
+              (Arguments{"buy", "milk now", "--message-file"}));
+}
+
+TEST(ParseArguments, RefusesMalformedRequests) {
+    const struct {
+        Arguments arguments;
+        std::string reason;
+    } cases[] = {
+        {{"new-alarm"}, "missing alarm id"},
+        {{"new-alarm", "id"}, "missing due time"},
+        {{"new-alarm", "", "+1h"}, "alarm id must be 1 to 64 letters, digits, '-', '_' or '.'"},
+        {{"new-alarm", "a/b", "+1h"}, "alarm id must be 1 to 64 letters, digits, '-', '_' or '.'"},
+        {{"new-alarm", std::string(65, 'a'), "+1h"}, "alarm id must be 1 to 64 letters, digits, '-', '_' or '.'"},
+        {{"new-alarm", "id", "+1h", "--message-file"}, "--message-file needs a path"},
+        {{"new-alarm", "id", "+1h", "--message-file", "p", "extra"}, "unexpected argument after the message file"},
+        {{"new-alarm", "id", "+1h", "body"}, "unexpected argument; put a body after --"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(invalid_reason(c.arguments), c.reason) << c.arguments.size();
+}
+
+TEST(ParseArguments, CommandsOtherThanNewAlarm) {
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse_arguments({"--help"})));
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse_arguments({})));
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse_arguments({"delete-alarm", "x"})));
+}
+
+TEST(ParseOffsetSeconds, UnitsAndMalformedOffsets) {
+    EXPECT_EQ(parse_offset_seconds("+1h"), 3600);
+    EXPECT_EQ(parse_offset_seconds("+45s"), 45);
+    EXPECT_EQ(parse_offset_seconds("+30m"), 1800);
+    EXPECT_EQ(parse_offset_seconds("+2d"), 172800);
+    EXPECT_EQ(parse_offset_seconds("+999999999w"), 999999999LL * 604800);
+    for (const char* bad : {"", "+", "+h", "1h", "-1h", "+1", "+1y", "+1.5h", "+ 1h", "+1000000000w", "+1hh"}) {
+        EXPECT_EQ(parse_offset_seconds(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(LooksPathMangled, WindowsInstallPrefixesOnly) {
+    for (const char* mangled : {"C:/Program Files/Git/wfx-plan-phase 19", "c:\\program files\\git\\x",
+                                "D:/Program Files (x86)/Git/usr", "C:/msys64/home/x", "C:/cygwin64/tmp"}) {
+        EXPECT_TRUE(looks_path_mangled(mangled)) << mangled;
+    }
+    for (const char* plain : {"/wfx-plan-phase 19", "C:/Users/me/notes", "Program Files/Git/x", "C:Program Files/Git/",
+                              "1:/Program Files/Git/x", "buy milk", ""}) {
+        EXPECT_FALSE(looks_path_mangled(plain)) << plain;
+    }
+}
+
+TEST(CheckedBody, TrimsLineEndsAndRefusesBadBodies) {
+    EXPECT_EQ(checked_body("reminder from file\n").text, "reminder from file");
+    EXPECT_EQ(checked_body("two\nlines\r\n").text, "two\nlines");
+    EXPECT_EQ(checked_body("").error, "empty body");
+    EXPECT_EQ(checked_body(" \t\r\n").error, "empty body");
+    EXPECT_EQ(checked_body("caf\xc3").error, "body is not valid UTF-8");
+    EXPECT_EQ(checked_body(std::string(max_body_bytes + 1, 'x')).error, "body is longer than 65536 bytes");
+    EXPECT_TRUE(checked_body(std::string(max_body_bytes, 'x')).error.empty());
+}
+
+TEST(AlarmStore, AppendsOneEscapedLinePerAlarm) {
+    const std::filesystem::path home = std::filesystem::path(testing::TempDir()) / "tock_alarm_store_home";
+    std::filesystem::remove_all(home);
+    ASSERT_FALSE(record_alarm(home, Alarm{"a", 100, "say \"hi\"\\\n\x01"}).has_value());
+    ASSERT_FALSE(record_alarm(home, Alarm{"b", 200, "caf\xc3\xa9"}).has_value());
+    std::ifstream file(alarm_file(home), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(),
+              "{\"id\":\"a\",\"due\":100,\"body\":\"say \\\"hi\\\"\\\\\\u000a\\u0001\"}\n"
+              "{\"id\":\"b\",\"due\":200,\"body\":\"caf\xc3\xa9\"}\n");
+    std::filesystem::remove_all(home);
+}
+
+TEST(AlarmStore, ReportsAHomeItCannotWriteInto) {
+    const std::filesystem::path home = std::filesystem::path(testing::TempDir()) / "tock_alarm_store_file";
+    std::ofstream(home) << "a file, not a directory";
+    const auto failure = record_alarm(home, Alarm{"a", 1, "x"});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("cannot create"), std::string::npos) << *failure;
+    std::filesystem::remove(home);
+}
+
+}  // namespace
+}  // namespace tock
