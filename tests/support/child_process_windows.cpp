@@ -128,11 +128,11 @@ SystemResult<ExitStatus> ChildProcess::wait() {
     return ExitStatus::exited(code);
 }
 
-SystemResult<StartedChild> start_child(const ChildSpec& spec) {
-    const auto command_line = windows_command_line(spec.program, spec.arguments);
+SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
+    const auto command_line = windows_command_line(launch.program, launch.arguments);
     if (!command_line) {
         return SystemError{SystemError::Kind::other, std::nullopt,
-                           "a program or argument holds a character that cannot be passed", spec.program};
+                           "a program or argument holds a character that cannot be passed", launch.program};
     }
 
     std::array<PipeEnd, 2> input, output, error;
@@ -159,12 +159,12 @@ SystemResult<StartedChild> start_child(const ChildSpec& spec) {
     startup.lpAttributeList = inherited.attributes();
 
     std::wstring wide_command_line = to_wide(*command_line);
-    std::wstring environment = environment_block(spec.environment);
+    std::wstring environment = environment_block(launch.environment);
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
                         CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
                         &startup.StartupInfo, &started)) {
-        return last_error(spec.program);
+        return last_error(launch.program);
     }
     CloseHandle(started.hThread);
     // The child's ends close here with the PipeEnds that hold them; the child has its own copies.

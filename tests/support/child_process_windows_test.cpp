@@ -29,7 +29,7 @@ TEST(WindowsChild, ArgumentsWithSpacesQuotesAndBackslashesArriveWholeAndUnchange
     };
     std::vector<std::string> child_arguments = {"echo-args"};
     child_arguments.insert(child_arguments.end(), arguments.begin(), arguments.end());
-    const auto run = run_to_completion(ChildSpec{PIPE_CHILD_PATH, child_arguments, process_environment()}, std::nullopt);
+    const auto run = run_to_completion(ChildLaunch{PIPE_CHILD_PATH, child_arguments, process_environment()}, std::nullopt);
     ASSERT_TRUE(run.ok()) << run.error().debug_rendering();
     EXPECT_EQ(split_at_nul(run.value().stdout_bytes), arguments);
 }
@@ -65,9 +65,9 @@ TEST(WindowsChild, EnvironmentNamesAreComparedWithoutRegardToCase) {
 // ends: the first child sees the end of its input as soon as this process
 // closes its end, although the second child still runs.
 TEST(WindowsChild, PipeEndsDoNotLeakIntoOtherChildren) {
-    auto first = start_child(ChildSpec{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
+    auto first = start_child(ChildLaunch{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
     ASSERT_TRUE(first.ok()) << first.error().debug_rendering();
-    auto second = start_child(ChildSpec{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
+    auto second = start_child(ChildLaunch{PIPE_CHILD_PATH, {"count-input"}, process_environment()});
     ASSERT_TRUE(second.ok()) << second.error().debug_rendering();
 
     ASSERT_TRUE(first.value().input.write_all("12345"));
@@ -84,7 +84,7 @@ TEST(WindowsChild, PipeEndsDoNotLeakIntoOtherChildren) {
 }
 
 TEST(WindowsChild, ArgumentsThatCannotBePassedAreAnErrorBeforeAnythingStarts) {
-    const auto run = run_to_completion(ChildSpec{PIPE_CHILD_PATH, {"echo-args", std::string("a\0b", 3)}, process_environment()},
+    const auto run = run_to_completion(ChildLaunch{PIPE_CHILD_PATH, {"echo-args", std::string("a\0b", 3)}, process_environment()},
                                        std::nullopt);
     ASSERT_FALSE(run.ok());
     EXPECT_EQ(run.error().path, std::filesystem::path(PIPE_CHILD_PATH));

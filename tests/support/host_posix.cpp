@@ -23,6 +23,10 @@ EnvironmentEntries process_environment() {
     return entries;
 }
 
+SystemError SystemError::from_os(int code, std::optional<std::filesystem::path> path) {
+    return from_error_code(std::error_code(code, std::system_category()), std::move(path));
+}
+
 bool same_environment_name(std::string_view a, std::string_view b) { return a == b; }
 
 std::filesystem::path system_temporary_directory() {

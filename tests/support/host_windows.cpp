@@ -12,9 +12,41 @@ namespace {
 using proctor::platform::from_wide;
 using proctor::platform::to_wide;
 
+SystemError::Kind kind_of(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return SystemError::Kind::not_found;
+        case ERROR_ACCESS_DENIED: return SystemError::Kind::permission_denied;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS: return SystemError::Kind::already_exists;
+        case WSAEADDRINUSE: return SystemError::Kind::address_in_use;
+        default: return SystemError::Kind::other;
+    }
+}
+
+// The system's text for the code, without the line break it ends with.
+std::string message_of(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0) return "Unknown error " + std::to_string(code);
+    std::wstring text(buffer, length);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return from_wide(text);
+}
+
 SystemError last_error(const std::filesystem::path& path) { return SystemError::from_os(static_cast<int>(GetLastError()), path); }
 
 }  // namespace
+
+// The C++ library of this toolchain reads Windows error codes as errno values:
+// kind and text come from the system instead.
+SystemError SystemError::from_os(int code, std::optional<std::filesystem::path> path) {
+    const auto error = static_cast<DWORD>(code);
+    return SystemError{kind_of(error), code, message_of(error), std::move(path)};
+}
 
 // Entries whose names start with "=" (the current directory of each drive)
 // are kept: children rely on them too.

@@ -15,12 +15,14 @@
 #include <cstring>
 #include <string>
 
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
-#endif
-
 extern char** environ;
+#endif
 
 namespace {
 
@@ -36,6 +38,12 @@ void write_bytes(std::FILE* stream, const std::string& bytes) { std::fwrite(byte
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Bytes pass unchanged: no line-end translation, no end of file at ^Z.
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+#endif
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "flood" && argc > 2) {
         const std::size_t total = std::strtoull(argv[2], nullptr, 10);
@@ -71,7 +79,7 @@ int main(int argc, char** argv) {
         std::raise(SIGTERM);
         return 0;
     }
-#if __has_include(<unistd.h>)
+#ifndef _WIN32
     if (mode == "open-fds") {
         for (int fd = 3; fd < 1024; ++fd) {
             if (::fcntl(fd, F_GETFD) != -1) std::printf("%d\n", fd);
