@@ -32,7 +32,8 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
                        const EnvironmentEntries& environment,
                        const std::optional<std::string>& stdin_bytes = std::nullopt);
 
-// The least a program needs: PATH (and sanitizer settings) from this process, and TMPDIR.
+// The least a program needs: PATH (and sanitizer settings) from this process, and the
+// temporary directory (TMPDIR; TMP on Windows).
 EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory);
 
 // Replaces or adds one variable.

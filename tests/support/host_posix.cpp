@@ -29,8 +29,10 @@ SystemError SystemError::from_os(int code, std::optional<std::filesystem::path> 
 
 bool same_environment_name(std::string_view a, std::string_view b) { return a == b; }
 
+const std::string_view temporary_directory_variable = "TMPDIR";
+
 std::filesystem::path system_temporary_directory() {
-    const char* configured = std::getenv("TMPDIR");
+    const char* configured = std::getenv(temporary_directory_variable.data());
     if (configured != nullptr && *configured != '\0') return configured;
     return "/tmp";
 }

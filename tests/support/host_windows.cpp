@@ -71,6 +71,9 @@ bool same_environment_name(std::string_view a, std::string_view b) {
                                 static_cast<int>(wide_b.size()), TRUE) == CSTR_EQUAL;
 }
 
+// GetTempPathW reads TMP, then TEMP, then USERPROFILE.
+const std::string_view temporary_directory_variable = "TMP";
+
 std::filesystem::path system_temporary_directory() {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);

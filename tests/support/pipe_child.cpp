@@ -15,10 +15,9 @@
 #include <cstring>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
+#include "support/binary_streams.hpp"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 extern char** environ;
@@ -38,12 +37,7 @@ void write_bytes(std::FILE* stream, const std::string& bytes) { std::fwrite(byte
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // Bytes pass unchanged: no line-end translation, no end of file at ^Z.
-    _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-    _setmode(2, _O_BINARY);
-#endif
+    support::use_binary_standard_streams();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "flood" && argc > 2) {
         const std::size_t total = std::strtoull(argv[2], nullptr, 10);

@@ -6,6 +6,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "core/path_text.hpp"
 #include "proctor.hpp"
 #include "support/host.hpp"
 #include "support/scoped_variable.hpp"
@@ -14,13 +15,6 @@ namespace support {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where the system temporary directory comes from first.
-#ifdef _WIN32
-constexpr const char* temporary_directory_variable = "TMP";
-#else
-constexpr const char* temporary_directory_variable = "TMPDIR";
-#endif
 
 // A fresh, empty base directory for one test.
 class SandboxHomeTest : public testing::Test {
@@ -84,8 +78,8 @@ TEST_F(SandboxHomeTest, GivesUpAfterAllAttemptsCollided) {
     EXPECT_EQ(names.attempts.size(), SandboxHome::max_attempts);
     EXPECT_EQ(names.attempts.back(), 65535u);
     EXPECT_EQ(home.error().debug_rendering(),
-              "SystemError { kind: AlreadyExists, message: \"too many temporary files exist\", path: \"" +
-                  base_.string() + "\" }");
+              "SystemError { kind: AlreadyExists, message: \"too many temporary files exist\", path: " +
+                  debug_quoted(proctor::path_to_utf8(base_)) + " }");
 }
 
 TEST_F(SandboxHomeTest, OtherErrorsEndTheSearchWithThePathThatFailed) {
@@ -141,7 +135,7 @@ TEST_F(SandboxHomeTest, RelativeTemporaryDirectoryIsTakenFromTheCurrentDirectory
     fs::current_path(base_);
     fs::create_directory("relative");
     {
-        const ScopedVariable temporary(temporary_directory_variable, "relative");
+        const ScopedVariable temporary(std::string(temporary_directory_variable), "relative");
         auto home = SandboxHome::create();
         ASSERT_TRUE(home.ok()) << home.error().debug_rendering();
         EXPECT_EQ(home.value().path().parent_path(), base_ / "relative");
