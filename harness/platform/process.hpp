@@ -46,6 +46,11 @@ bool stdout_is_terminal();
 // Time since 1970-01-01 UTC, or nothing when the clock reads earlier.
 std::optional<std::chrono::nanoseconds> system_time_since_epoch();
 
+// Puts a placeholder on each of descriptors 0, 1 and 2 that is closed, so that
+// a file the program opens later never becomes its standard output by chance.
+// The placeholder is read-only: writes to it fail as they would on a closed one.
+void reserve_standard_descriptors();
+
 // Writes to a broken pipe return an error instead of killing the process.
 void ignore_broken_pipe_signal();
 

@@ -118,6 +118,10 @@ bool stdout_is_terminal() {
     return name && is_terminal_pipe_name(*name);
 }
 
+// Nothing to do: the C runtime keeps descriptors 0 to 2 for the standard
+// streams, so a file opened later never takes their place.
+void reserve_standard_descriptors() {}
+
 // Windows has no broken-pipe signal: such a write fails with an error.
 void ignore_broken_pipe_signal() {}
 

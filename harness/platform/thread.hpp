@@ -20,14 +20,16 @@ class NativeThread {
 public:
     struct State;
 
-    NativeThread() = default;
+    NativeThread();
     explicit NativeThread(std::unique_ptr<State> state);
     NativeThread(NativeThread&&) noexcept;
     NativeThread& operator=(NativeThread&&) noexcept;
     ~NativeThread();
 
     bool joinable() const { return state_ != nullptr; }
-    void join();
+    // Waits for the thread to end; answers whether its body ended by an
+    // exception (which the thread catches so that the process goes on).
+    bool join();
     void detach();
 
 private:

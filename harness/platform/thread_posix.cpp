@@ -12,6 +12,7 @@ struct NativeThread::State {
     pthread_t handle{};
 };
 
+NativeThread::NativeThread() = default;
 NativeThread::NativeThread(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NativeThread::NativeThread(NativeThread&&) noexcept = default;
 NativeThread& NativeThread::operator=(NativeThread&&) noexcept = default;
@@ -20,25 +21,41 @@ NativeThread::~NativeThread() {
     if (state_) detach();
 }
 
-void NativeThread::join() {
-    pthread_join(state_->handle, nullptr);
+namespace {
+
+// The value a thread hands to pthread_join when its body ended by an exception.
+char body_failed_marker;
+
+struct ThreadStart {
+    std::string os_name;
+    std::function<void()> body;
+};
+
+void* run_body(void* raw) {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+    // Named from inside, so that the name is in place before the body runs.
+    pthread_setname_np(pthread_self(), start->os_name.c_str());
+    try {
+        start->body();
+    } catch (...) {
+        return &body_failed_marker;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool NativeThread::join() {
+    void* ending = nullptr;
+    pthread_join(state_->handle, &ending);
     state_.reset();
+    return ending == &body_failed_marker;
 }
 
 void NativeThread::detach() {
     pthread_detach(state_->handle);
     state_.reset();
 }
-
-namespace {
-
-void* run_body(void* raw) {
-    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
-    (*body)();
-    return nullptr;
-}
-
-}  // namespace
 
 ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
     pthread_attr_t attributes;
@@ -50,7 +67,8 @@ ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, 
     size = (size + page_size - 1) / page_size * page_size;
     int status = pthread_attr_setstacksize(&attributes, size);
 
-    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    // Linux keeps at most 15 bytes of a thread name; the harness keeps the full one itself.
+    auto owned = std::make_unique<ThreadStart>(ThreadStart{name.substr(0, 15), std::move(body)});
     auto state = std::make_unique<NativeThread::State>();
     if (status == 0) status = pthread_create(&state->handle, &attributes, run_body, owned.get());
     pthread_attr_destroy(&attributes);
@@ -59,10 +77,6 @@ ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, 
                                                      std::to_string(status) + ")"};
     }
     owned.release();  // the thread owns its body now
-
-    // Linux keeps at most 15 bytes of a thread name; the harness keeps the full one itself.
-    std::string os_name = name.substr(0, 15);
-    pthread_setname_np(state->handle, os_name.c_str());
     return NativeThread{std::move(state)};
 }
 

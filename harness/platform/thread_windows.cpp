@@ -15,6 +15,7 @@ struct NativeThread::State {
     HANDLE handle = nullptr;
 };
 
+NativeThread::NativeThread() = default;
 NativeThread::NativeThread(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NativeThread::NativeThread(NativeThread&&) noexcept = default;
 NativeThread& NativeThread::operator=(NativeThread&&) noexcept = default;
@@ -23,10 +24,16 @@ NativeThread::~NativeThread() {
     if (state_) detach();
 }
 
-void NativeThread::join() {
+// The exit code a thread ends with when its body ended by an exception.
+constexpr DWORD body_failed_code = 1;
+
+bool NativeThread::join() {
     WaitForSingleObject(state_->handle, INFINITE);
+    DWORD code = 0;
+    GetExitCodeThread(state_->handle, &code);
     CloseHandle(state_->handle);
     state_.reset();
+    return code == body_failed_code;
 }
 
 void NativeThread::detach() {
@@ -35,12 +42,6 @@ void NativeThread::detach() {
 }
 
 namespace {
-
-unsigned __stdcall run_body(void* raw) {
-    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
-    (*body)();
-    return 0;
-}
 
 // Thread names exist from Windows 10 1607 on; older systems run the threads unnamed.
 void set_thread_name(HANDLE thread, const std::string& name) {
@@ -52,10 +53,27 @@ void set_thread_name(HANDLE thread, const std::string& name) {
     if (set_description != nullptr) set_description(thread, to_wide(name).c_str());
 }
 
+struct ThreadStart {
+    std::string name;
+    std::function<void()> body;
+};
+
+unsigned __stdcall run_body(void* raw) {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+    // Named from inside, so that the name is in place before the body runs.
+    set_thread_name(GetCurrentThread(), start->name);
+    try {
+        start->body();
+    } catch (...) {
+        return body_failed_code;
+    }
+    return 0;
+}
+
 }  // namespace
 
 ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
-    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    auto owned = std::make_unique<ThreadStart>(ThreadStart{name, std::move(body)});
     // The size reserves address space; Windows commits stack pages as they are used.
     const unsigned size = stack_size > UINT_MAX ? UINT_MAX : static_cast<unsigned>(stack_size);
     const uintptr_t started =
@@ -68,7 +86,6 @@ ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, 
 
     auto state = std::make_unique<NativeThread::State>();
     state->handle = reinterpret_cast<HANDLE>(started);
-    set_thread_name(state->handle, name);
     return NativeThread{std::move(state)};
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/environment_names.hpp"
+#include "platform/backtrace.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
 
@@ -26,17 +27,24 @@ bool backtraces_enabled() {
 const std::string& current_thread_name() { return thread_name; }
 void set_current_thread_name(std::string name) { thread_name = std::move(name); }
 
-void write_failure_report(std::string_view message, const SourceLocation& where) {
+std::string format_failure_report(std::string_view message, const SourceLocation& where) {
     std::string report = "\nthread '" + thread_name + "' (" + std::to_string(platform::current_thread_id()) +
                          ") panicked at " + std::string(where.file) + ":" + std::to_string(where.line) + ":" +
                          std::to_string(where.column) + ":\n";
     report.append(message);
     report.push_back('\n');
     const bool first = !first_report_written.exchange(true);
-    if (first && !backtraces_enabled()) {
+    if (backtraces_enabled()) {
+        report += platform::capture_backtrace();
+    } else if (first) {
         report += "note: run with `" + std::string(env::backtrace) +
                   "=1` environment variable to display a backtrace\n";
     }
+    return report;
+}
+
+void write_failure_report(std::string_view message, const SourceLocation& where) {
+    const std::string report = format_failure_report(message, where);
     // One write, so that reports of threads failing at once do not interleave.
     std::cerr.write(report.data(), static_cast<std::streamsize>(report.size()));
     std::cerr.flush();

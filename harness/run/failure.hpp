@@ -23,6 +23,15 @@ private:
 // Stops the calling test (or, on the main thread, the program) with a message.
 [[noreturn]] void fail(std::string message, SourceLocation where = SourceLocation::current());
 
+// The failure report of a stop on the calling thread:
+//   (empty line)
+//   thread 'NAME' (ID) panicked at FILE:LINE:COLUMN:
+//   MESSAGE
+// followed, for the first report of the process, by a note naming the
+// backtrace variable, or, whenever that variable is set and not "0", by a
+// backtrace of the calling thread (platform/backtrace.hpp shows its form).
+std::string format_failure_report(std::string_view message, const SourceLocation& where);
+
 // Writes the failure report of a stop to the calling thread's standard error
 // (its capture buffer while captured).
 void write_failure_report(std::string_view message, const SourceLocation& where);

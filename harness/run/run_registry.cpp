@@ -1,55 +1,87 @@
 #include "run/run_registry.hpp"
 
 #include <exception>
-#include <iostream>
 #include <string>
+#include <variant>
 
-#include "core/run_entry_body.hpp"
+#include "options/parse_command_line.hpp"
 #include "platform/process.hpp"
+#include "report/write_listing.hpp"
+#include "run/call_test_body.hpp"
+#include "run/console_output.hpp"
+#include "run/execution_hooks.hpp"
 #include "run/failure.hpp"
+#include "run/output_capture.hpp"
+#include "run/perform_run.hpp"
+#include "run/select_tests.hpp"
+#include "run/uncaught_failure.hpp"
+#include "term/open_stdout_terminal.hpp"
+#include "term/use_color.hpp"
 
 namespace proctor {
 namespace {
 
-TestBodyResult call_body(const TestEntry& entry) {
-    if (auto* function = std::get_if<VoidTestFunction>(&entry.body)) return run_entry_body(*function);
-    if (auto* function = std::get_if<CodeTestFunction>(&entry.body)) return run_entry_body(*function);
-    return TestBodyResult::success();  // benchmarks are not run by this loop
+constexpr int failure_status = 101;
+
+[[noreturn]] void exit_with_error(const std::string& text) {
+    (void)write_console(platform::stderr_fd, "error: " + text + "\n");
+    platform::exit_process(failure_status);
 }
 
-// Runs one test; a stop's report is already on standard error, other failures are written there.
-bool run_one(const TestEntry& entry) {
-    std::string failure;
-    try {
-        const TestBodyResult result = call_body(entry);
-        if (result.succeeded()) return true;
-        failure = result.failure_message();
-    } catch (const TestFailure&) {
-        return false;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "the test stopped with an unknown exception";
+// Returns when help or a listing was written or the run succeeded.
+void run_entry_sequence(TestRegistry registry, const ExecutionHooks& hooks) {
+    const platform::ProcessEnvironment environment;
+    ConsoleOutputStream standard_output(platform::stdout_fd);
+    ConsoleOutputStream standard_error(platform::stderr_fd);
+    const auto parsed =
+        parse_command_line(platform::process_arguments(), environment, standard_output, standard_error);
+    if (std::holds_alternative<HelpShown>(parsed)) return;
+    if (const auto* error = std::get_if<CommandLineError>(&parsed)) exit_with_error(error->message);
+    if (const auto* stop = std::get_if<EnvironmentStop>(&parsed)) fail(stop->message);
+    const RunOptions& options = std::get<RunOptions>(parsed);
+
+    const auto terminal = open_stdout_terminal(environment, standard_output);
+    if (options.list) {
+        if (auto error = write_listing(options, select_tests(registry, options), *terminal)) {
+            exit_with_error("io error when listing tests: " + error->description);
+        }
+        return;
     }
-    std::cerr << failure << '\n' << std::flush;
-    return false;
+
+    const bool capture = !options.no_capture;
+    if (capture) {
+        set_capture_inheritance(true);
+        install_uncaught_failure_handler();
+    }
+    const auto succeeded = perform_run(registry, options, environment, *terminal,
+                                       use_color(options, platform::stdout_is_terminal(), environment), hooks);
+    if (!succeeded) exit_with_error(succeeded.error().description);
+    if (!succeeded.value()) platform::exit_process(failure_status);
+    if (capture) {
+        set_capture_inheritance(false);
+        std::set_terminate(nullptr);
+    }
 }
 
 }  // namespace
 
-// A first, sequential run loop: one line per test in registry order, then the exit status.
-void run_registry(TestRegistry registry) {
-    set_current_thread_name("main");
+void run_registry(TestRegistry registry) { run_registry_with_hooks(registry, ExecutionHooks{}); }
+
+void run_registry_with_hooks(TestRegistry registry, const ExecutionHooks& hooks) {
+    // A closed standard output must fail writes, not hand its number to the log file.
+    platform::reserve_standard_descriptors();
     platform::ignore_broken_pipe_signal();
-    platform::FdOutputStream out(platform::stdout_fd);
-    bool all_passed = true;
-    for (const TestEntry* entry : registry) {
-        const bool passed = run_one(*entry);
-        all_passed = all_passed && passed;
-        const std::string line = "test " + std::string(entry->name) + " ... " + (passed ? "ok" : "FAILED") + "\n";
-        if (out.write(line)) platform::exit_process(101);
+    route_standard_streams();
+    set_current_thread_name("main");
+    try {
+        run_entry_sequence(registry, hooks);
+    } catch (const TestFailure&) {
+        // fail() has written the report.
+        platform::exit_process(failure_status);
+    } catch (...) {
+        write_failure_report(failure_report_message(caught_exception_payload()), SourceLocation::current());
+        platform::exit_process(failure_status);
     }
-    if (!all_passed) platform::exit_process(101);
 }
 
 }  // namespace proctor

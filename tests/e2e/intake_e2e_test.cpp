@@ -81,6 +81,8 @@ protected:
 };
 
 TEST_F(IntakeRun, AllThreePassAgainstTheRealTool) {
+    // One thread reports in start order; several report in finishing order.
+    set_variable(environment_, "PROCTOR_TEST_THREADS", "1");
     const ProgramRun result = run();
     expect_endings(result, {{test_names[0], passed}, {test_names[1], passed}, {test_names[2], passed}});
     // Registry order, not source order.

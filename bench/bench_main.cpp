@@ -1,0 +1,142 @@
+// Measures the harness against floors taken in the same invocation and prints
+// the ratios. Exits 1 when a ratio misses its bound. Each run of the suite
+// program has the time of a run of it that selects nothing taken off, so that
+// the figures are the harness's run and not the program's start. Build with optimisation:
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release proctor_bench
+//   ./build-release/bin/proctor_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/measured_child.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
+constexpr int repetitions = 5;  // each figure is the best of this many runs
+
+double microseconds(std::chrono::nanoseconds value) { return static_cast<double>(value.count()) / 1e3; }
+double milliseconds(std::chrono::nanoseconds value) { return static_cast<double>(value.count()) / 1e6; }
+double mebibytes(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+std::chrono::nanoseconds best_of(const std::function<std::chrono::nanoseconds()>& measure) {
+    std::chrono::nanoseconds best = std::chrono::nanoseconds::max();
+    for (int i = 0; i < repetitions; ++i) best = std::min(best, measure());
+    return best;
+}
+
+bench::ChildCost run_suite(const std::string& suite, std::size_t count, const std::vector<std::string>& arguments) {
+    return bench::run_measured(BENCH_SUITE_PATH, arguments,
+                               Variables{{"BENCH_SUITE", suite}, {"BENCH_COUNT", std::to_string(count)}});
+}
+
+std::chrono::nanoseconds best_suite_wall(const std::string& suite, std::size_t count,
+                                         const std::vector<std::string>& arguments) {
+    return best_of([&] {
+        const bench::ChildCost cost = run_suite(suite, count, arguments);
+        if (cost.exit_code != 0) std::fprintf(stderr, "warning: %s suite exited with %d\n", suite.c_str(), cost.exit_code);
+        return cost.wall;
+    });
+}
+
+// Creating and joining threads two at a time, and one written result line per thread.
+std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
+    const int null_output = ::open("/dev/null", O_WRONLY);
+    const std::string line = "test t0000000 ... ok\n";
+    const auto floor = best_of([&] {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < count; i += 2) {
+            std::thread first([] {});
+            std::thread second([] {});
+            first.join();
+            (void)!::write(null_output, line.data(), line.size());
+            second.join();
+            (void)!::write(null_output, line.data(), line.size());
+        }
+        return std::chrono::nanoseconds(Clock::now() - start);
+    });
+    ::close(null_output);
+    return floor / count;
+}
+
+// The sleeps of the sleep suite from two bare threads: what the machine's timers give.
+std::chrono::nanoseconds sleeps_from_two_threads(std::size_t count) {
+    return best_of([&] {
+        const auto start = Clock::now();
+        auto half = [&] {
+            for (std::size_t i = 0; i < count / 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        std::thread first(half);
+        std::thread second(half);
+        first.join();
+        second.join();
+        return std::chrono::nanoseconds(Clock::now() - start);
+    });
+}
+
+bool report(bool met) {
+    std::printf("  %s\n", met ? "ok" : "MISSED");
+    return met;
+}
+
+}  // namespace
+
+int main() {
+    bool all_met = true;
+
+    constexpr std::size_t trivial_count = 10000;
+    const auto floor = thread_and_line_floor(trivial_count);
+    std::printf("floor: create and join one thread (two at a time) and write one result line: %.1f us\n",
+                microseconds(floor));
+    // A run that selects nothing: the program's start and end, which the figures below leave out.
+    const auto empty_run = best_suite_wall("trivial", trivial_count, {"--exact", "no_such_test"});
+    const auto full_run = best_suite_wall("trivial", trivial_count, {});
+    const auto per_test = (full_run - empty_run) / trivial_count;
+    const double ratio_a = microseconds(per_test) / microseconds(floor);
+    std::printf("(a) %zu trivial tests, default settings: %.1f us per test = %.2f x floor (bound 1.5)",
+                trivial_count, microseconds(per_test), ratio_a);
+    all_met &= report(ratio_a <= 1.5);
+
+    constexpr std::size_t sleep_count = 200;
+    const auto small_start = best_suite_wall("trivial", sleep_count, {"--exact", "no_such_test"});
+    const auto sleep_run = best_suite_wall("sleep", sleep_count, {"--test-threads", "2"}) - small_start;
+    const double ideal_sleep_ms = sleep_count * 5.0 / 2.0;
+    const double ratio_b = milliseconds(sleep_run) / ideal_sleep_ms;
+    std::printf("(b) %zu tests sleeping 5 ms, 2 threads: %.1f ms = %.3f x %.0f ms (bound 1.1; two bare threads "
+                "sleeping the same take %.1f ms)",
+                sleep_count, milliseconds(sleep_run), ratio_b, ideal_sleep_ms,
+                milliseconds(sleeps_from_two_threads(sleep_count)));
+    all_met &= report(ratio_b <= 1.1);
+
+    constexpr std::size_t spawn_count = sleep_count;
+    // The floor runs in the same program, so that both sides start their children from the same process image.
+    const auto bare_spawns = best_suite_wall("bare-spawn", spawn_count, {}) - small_start;
+    const auto spawn_run = best_suite_wall("spawn", spawn_count, {"--test-threads", "2"}) - small_start;
+    const double ratio_c = milliseconds(spawn_run) / milliseconds(bare_spawns);
+    std::printf("(c) %zu tests starting a child with three pipes, 2 threads: %.1f ms = %.3f x %.1f ms from two bare "
+                "threads (bound 1.2)",
+                spawn_count, milliseconds(spawn_run), ratio_c, milliseconds(bare_spawns));
+    all_met &= report(ratio_c <= 1.2);
+
+    constexpr std::size_t print_count = 10000;
+    constexpr std::size_t captured_bytes = print_count * 1024;
+    constexpr std::size_t allowance = 4 * 1024 * 1024;
+    const std::size_t quiet_peak = run_suite("trivial", print_count, {}).peak_resident_bytes;
+    const std::size_t printing_peak = run_suite("print", print_count, {}).peak_resident_bytes;
+    const std::size_t beyond_output = printing_peak > captured_bytes ? printing_peak - captured_bytes : 0;
+    std::printf("(d) %zu passing tests printing 1 KiB: peak %.1f MiB = %.1f MiB kept output + %.1f MiB; the same "
+                "tests printing nothing peak at %.1f MiB (bound: that + %.0f MiB)",
+                print_count, mebibytes(printing_peak), mebibytes(captured_bytes), mebibytes(beyond_output),
+                mebibytes(quiet_peak), mebibytes(allowance));
+    all_met &= report(beyond_output <= quiet_peak + allowance);
+
+    return all_met ? 0 : 1;
+}

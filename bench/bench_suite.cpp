@@ -1,0 +1,90 @@
+// A harness program whose registry is made up at start for one measurement:
+//   BENCH_SUITE=trivial  tests that do nothing
+//   BENCH_SUITE=sleep    tests that sleep 5 ms each
+//   BENCH_SUITE=spawn    tests that each run a small child with three pipes
+//   BENCH_SUITE=print    tests that each print 1 KiB
+//   BENCH_SUITE=bare-spawn  one test that runs BENCH_COUNT small children from
+//                        two bare threads: the floor of the spawn suite
+// BENCH_COUNT gives the number of tests (or of children). Everything else is the harness's own
+// command line and environment.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/small_child.hpp"
+#include "proctor.hpp"
+
+namespace {
+
+void does_nothing() {}
+
+void sleeps() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+void runs_a_child() {
+    if (!bench::run_small_child()) proctor::fail("the small child did not run");
+}
+
+std::size_t bare_spawn_count = 0;
+
+void spawns_from_two_bare_threads() {
+    auto half = [] {
+        for (std::size_t i = 0; i < bare_spawn_count / 2; ++i) {
+            if (!bench::run_small_child()) proctor::fail("the small child did not run");
+        }
+    };
+    std::thread first(half);
+    std::thread second(half);
+    first.join();
+    second.join();
+}
+
+void prints_a_kibibyte() {
+    static const std::string line = std::string(1023, 'x') + "\n";
+    std::cout << line;
+}
+
+proctor::VoidTestFunction body_for(const std::string& suite) {
+    if (suite == "sleep") return &sleeps;
+    if (suite == "spawn") return &runs_a_child;
+    if (suite == "print") return &prints_a_kibibyte;
+    if (suite == "bare-spawn") return &spawns_from_two_bare_threads;
+    return &does_nothing;
+}
+
+std::string environment_value(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : fallback;
+}
+
+}  // namespace
+
+int main() {
+    const std::string suite = environment_value("BENCH_SUITE", "trivial");
+    std::size_t count = std::stoul(environment_value("BENCH_COUNT", "1000"));
+    const proctor::VoidTestFunction body = body_for(suite);
+    if (suite == "bare-spawn") {
+        bare_spawn_count = count;
+        count = 1;
+    }
+
+    // Zero-filled names keep the registry in name order.
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "t%07zu", i);
+        names.emplace_back(name);
+    }
+    std::vector<proctor::TestEntry> entries;
+    entries.reserve(count);
+    for (const std::string& name : names) entries.push_back(proctor::test(name, body).at("bench/bench_suite.cpp", 1, 1));
+    std::vector<const proctor::TestEntry*> registry;
+    registry.reserve(count);
+    for (const proctor::TestEntry& entry : entries) registry.push_back(&entry);
+
+    proctor::run_registry(registry);
+}

@@ -1,0 +1,79 @@
+#include "run/call_test_body.hpp"
+
+#include <exception>
+
+#include "core/run_entry_body.hpp"
+#include "platform/backtrace.hpp"
+#include "run/bencher.hpp"
+#include "run/failure.hpp"
+
+namespace proctor {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+TestBodyResult invoke_body(const TestEntry& entry) {
+    return std::visit(Overloaded{
+                          [](VoidTestFunction function) { return run_entry_body(function); },
+                          [](CodeTestFunction function) { return run_entry_body(function); },
+                          [](BenchFunction function) {
+                              Bencher bencher(Bencher::Mode::once);
+                              function(bencher);
+                              return TestBodyResult::success();
+                          },
+                      },
+                      entry.body);
+}
+
+}  // namespace
+
+SourceLocation entry_location(const TestEntry& entry) {
+    return SourceLocation{entry.source_file, static_cast<std::uint32_t>(entry.start_line),
+                          static_cast<std::uint32_t>(entry.start_column)};
+}
+
+FailurePayload caught_exception_payload() {
+    try {
+        throw;
+    } catch (const TestFailure& failure) {
+        return FailurePayload{failure.message(), platform::current_exception_type_name()};
+    } catch (const std::exception& exception) {
+        return FailurePayload{std::string(exception.what()), platform::current_exception_type_name()};
+    } catch (...) {
+        return FailurePayload{std::nullopt, platform::current_exception_type_name()};
+    }
+}
+
+std::string failure_report_message(const FailurePayload& payload) {
+    if (payload.text) return *payload.text;
+    return "uncaught exception of type `" + payload.type_name + "`";
+}
+
+std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const TestFailure&) {
+        return caught_exception_payload();
+    } catch (...) {
+        FailurePayload payload = caught_exception_payload();
+        write_failure_report(failure_report_message(payload), entry_location(entry));
+        return payload;
+    }
+}
+
+BodyEnding call_test_body(const TestEntry& entry) {
+    std::optional<TestBodyResult> returned;
+    if (auto stop = call_guarded(entry, [&] { returned = invoke_body(entry); })) {
+        return BodyEnding::stopped(std::move(*stop));
+    }
+    if (!returned->succeeded()) return BodyEnding::returned_failure(returned->failure_message());
+    return BodyEnding::success();
+}
+
+}  // namespace proctor

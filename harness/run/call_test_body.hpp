@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/source_location.hpp"
+#include "core/test_entry.hpp"
+#include "run/classify_outcome.hpp"
+
+namespace proctor {
+
+// Where failures without a location of their own are reported: the entry's
+// source file and the start of its name.
+SourceLocation entry_location(const TestEntry& entry);
+
+// The payload of the exception being handled; call only inside a handler.
+// The failure stop and a std::exception carry a text (the message, what());
+// anything else carries only its type.
+FailurePayload caught_exception_payload();
+
+// The message a failure report shows for a payload: its text, or
+// "uncaught exception of type `TYPE`".
+std::string failure_report_message(const FailurePayload& payload);
+
+// Calls `body` and catches every way it can stop. The failure stop wrote its
+// report when it was raised; any other exception gets its report here, at the
+// entry's location. Answers the stop's payload, or nothing when `body` returned.
+std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body);
+
+// Runs the entry's body once as a test and tells how it ended. A benchmark
+// body runs once with a Bencher that does not measure.
+BodyEnding call_test_body(const TestEntry& entry);
+
+}  // namespace proctor

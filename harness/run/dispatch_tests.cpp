@@ -1,0 +1,130 @@
+#include "run/dispatch_tests.hpp"
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "run/failure.hpp"
+#include "run/result_channel.hpp"
+#include "run/thread_count.hpp"
+
+namespace proctor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct RunningTest {
+    const TestEntry* entry;
+    platform::NativeThread worker;  // empty when no thread was started
+};
+
+struct WarningDeadline {
+    std::size_t test_number;
+    Clock::time_point deadline;
+};
+
+class Dispatch {
+public:
+    Dispatch(std::span<const TestEntry> tests, const DispatchSettings& settings, DispatchEvents& events)
+        : tests_(tests), settings_(settings), events_(events), warnings_on_(settings.thread_count > 1) {}
+
+    IoResult<DispatchEnd> run() {
+        while (pending_ > 0 || next_ < tests_.size()) {
+            while (pending_ < settings_.thread_count && next_ < tests_.size()) {
+                if (auto error = start_next()) return *error;
+            }
+            auto delivery = wait_for_result();
+            if (!delivery) return delivery.error();
+            auto failing = report(delivery.value().test_number, std::move(delivery.value().result));
+            if (!failing) return failing.error();
+            --pending_;
+            // Tests still running are abandoned: their threads are detached.
+            if (settings_.fail_fast && failing.value()) return DispatchEnd::stopped_at_failure;
+        }
+        return DispatchEnd::all_reported;
+    }
+
+private:
+    IoStatus start_next() {
+        const std::size_t number = next_++;
+        const TestEntry& entry = tests_[number];
+        const Clock::time_point deadline = Clock::now() + settings_.warning_time;
+        if (auto error = events_.on_test_start(entry)) return error;
+        running_.emplace(number, RunningTest{&entry, start(entry, number)});
+        if (warnings_on_) warnings_.push_back({number, deadline});
+        ++pending_;
+        return {};
+    }
+
+    platform::NativeThread start(const TestEntry& entry, std::size_t number) {
+        if (!settings_.run_tests || entry.ignore) {
+            channel_->send({number, TestResult{entry, TestOutcome::ignored(), std::nullopt, {}}});
+            return {};
+        }
+        // The worker keeps its own copies: an abandoned worker outlives this dispatch.
+        auto body = [channel = channel_, number, entry, test_run = settings_.test_run] {
+            set_current_thread_name(std::string(entry.name));
+            channel->send({number, run_test(entry, test_run)});
+        };
+        auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
+        if (auto* thread = std::get_if<platform::NativeThread>(&started)) return std::move(*thread);
+        const auto& error = std::get<platform::ThreadStartError>(started);
+        if (!error.limit_reached) fail("failed to spawn thread to run test: " + error.text);
+        channel_->send({number, run_test(entry, settings_.test_run)});
+        return {};
+    }
+
+    IoResult<Delivery> wait_for_result() {
+        for (;;) {
+            std::optional<Delivery> delivery = warnings_.empty()
+                                                   ? std::optional<Delivery>(channel_->receive())
+                                                   : channel_->receive_until(warnings_.front().deadline);
+            if (auto error = report_timeouts()) return *error;
+            if (delivery) return std::move(*delivery);
+        }
+    }
+
+    // A test whose result has arrived but is not yet reported still counts as running.
+    IoStatus report_timeouts() {
+        const Clock::time_point now = Clock::now();
+        while (!warnings_.empty() && warnings_.front().deadline <= now) {
+            const auto running = running_.find(warnings_.front().test_number);
+            warnings_.pop_front();
+            if (running == running_.end()) continue;
+            if (auto error = events_.on_timeout(*running->second.entry)) return error;
+        }
+        return {};
+    }
+
+    // Answers whether the reported outcome is failing.
+    IoResult<bool> report(std::size_t number, TestResult result) {
+        auto running = running_.extract(number);
+        if (running.mapped().worker.joinable()) {
+            const bool failed_after_delivery = running.mapped().worker.join();
+            if (failed_after_delivery && result.outcome == TestOutcome::ok()) {
+                result.outcome = TestOutcome::failed_with_message("panicked after reporting success");
+            }
+        }
+        if (auto error = events_.on_result(result)) return *error;
+        return result.outcome.is_failing();
+    }
+
+    std::span<const TestEntry> tests_;
+    const DispatchSettings& settings_;
+    DispatchEvents& events_;
+    const bool warnings_on_;
+    std::shared_ptr<ResultChannel> channel_ = std::make_shared<ResultChannel>();
+    std::unordered_map<std::size_t, RunningTest> running_;
+    std::deque<WarningDeadline> warnings_;
+    std::size_t next_ = 0;
+    std::size_t pending_ = 0;
+};
+
+}  // namespace
+
+IoResult<DispatchEnd> dispatch_tests(std::span<const TestEntry> tests, const DispatchSettings& settings,
+                                     DispatchEvents& events) {
+    return Dispatch(tests, settings, events).run();
+}
+
+}  // namespace proctor

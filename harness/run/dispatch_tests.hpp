@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "core/io_status.hpp"
+#include "core/test_entry.hpp"
+#include "core/test_result.hpp"
+#include "platform/thread.hpp"
+#include "run/run_test.hpp"
+
+namespace proctor {
+
+// How long a test runs before it is reported as running long.
+inline constexpr std::chrono::seconds long_running_warning_time{60};
+
+// The report calls the dispatch makes, all on the coordinating thread.
+class DispatchEvents {
+public:
+    virtual ~DispatchEvents() = default;
+    virtual IoStatus on_test_start(const TestEntry& entry) = 0;
+    virtual IoStatus on_timeout(const TestEntry& entry) = 0;
+    virtual IoStatus on_result(const TestResult& result) = 0;
+};
+
+// Starts a named OS thread; platform::start_thread unless a test injects another.
+using ThreadStarter = std::function<platform::ThreadStartResult(const std::string& name, std::size_t stack_size,
+                                                                std::function<void()> body)>;
+
+struct DispatchSettings {
+    std::size_t thread_count = 1;
+    bool run_tests = true;  // off: every test is reported Ignored
+    bool fail_fast = false;
+    TestRunSettings test_run;
+    std::chrono::nanoseconds warning_time = long_running_warning_time;
+    ThreadStarter start_thread = platform::start_thread;
+};
+
+enum class DispatchEnd { all_reported, stopped_at_failure };
+
+// Runs the tests, each on a worker thread of its own named after it, at most
+// thread_count at once, and reports each result as it is taken in (in
+// finishing order). With more than one thread, a test still running after
+// warning_time gets one on_timeout before its result. Fail-fast stops at the
+// first failing result and abandons the tests still running. A report error
+// stops the dispatch at once. A thread refused for a resource limit runs its
+// test on the calling thread; any other refusal stops the program.
+IoResult<DispatchEnd> dispatch_tests(std::span<const TestEntry> tests, const DispatchSettings& settings,
+                                     DispatchEvents& events);
+
+}  // namespace proctor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/environment.hpp"
+#include "core/io_status.hpp"
+#include "core/run_options.hpp"
+#include "core/test_entry.hpp"
+#include "run/execution_hooks.hpp"
+#include "term/color_terminal.hpp"
+
+namespace proctor {
+
+// One run from the writer's creation to on_run_finish: the thread count, the
+// writer and reporter, selection, the split into tests and benchmarks, the
+// filtered-out count, seed and run start, shuffle, dispatch, the benchmark
+// phase and the finish. Answers whether the run succeeded, or the write error
+// that stopped it.
+IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
+                           ColorTerminal& terminal, bool use_color, const ExecutionHooks& hooks);
+
+}  // namespace proctor

@@ -1,0 +1,38 @@
+#include "run/run_test.hpp"
+
+#include <chrono>
+#include <memory>
+
+#include "run/bencher.hpp"
+#include "run/call_test_body.hpp"
+#include "run/output_capture.hpp"
+
+namespace proctor {
+
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
+    auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
+    std::optional<std::chrono::nanoseconds> duration;
+    const BodyEnding ending = [&] {
+        CaptureScope scope(settings.capture ? buffer : nullptr);
+        if (!settings.time_limits) return call_test_body(entry);
+        const auto start = std::chrono::steady_clock::now();
+        BodyEnding ended = call_test_body(entry);
+        duration = std::chrono::steady_clock::now() - start;
+        return ended;
+    }();
+    TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
+    return TestResult{entry, std::move(outcome), duration, buffer->contents()};
+}
+
+TestResult run_benchmark(const TestEntry& entry, bool capture) {
+    auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
+    Bencher bencher(Bencher::Mode::measure);
+    const bool stopped = [&] {
+        CaptureScope scope(capture ? buffer : nullptr);
+        return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(bencher); }).has_value();
+    }();
+    TestOutcome outcome = stopped ? TestOutcome::failed() : TestOutcome::measured(bencher.summary());
+    return TestResult{entry, std::move(outcome), std::nullopt, buffer->contents()};
+}
+
+}  // namespace proctor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "core/run_options.hpp"
+#include "core/test_entry.hpp"
+#include "core/test_result.hpp"
+
+namespace proctor {
+
+struct TestRunSettings {
+    bool capture = true;
+    std::optional<TimeLimits> time_limits;
+};
+
+// The worker body: runs one test on the calling thread with its output
+// captured (when capture is on) and judges how it ended. The duration is only
+// measured when time limits are configured.
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings);
+
+// Measures one benchmark on the calling thread with the same capture rule:
+// Measured with its summary, or Failed when it stopped. No duration.
+TestResult run_benchmark(const TestEntry& entry, bool capture);
+
+}  // namespace proctor

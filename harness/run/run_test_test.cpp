@@ -1,0 +1,164 @@
+#include "run/run_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run/bencher.hpp"
+#include "run/console_output.hpp"
+#include "run/failure.hpp"
+#include "run/output_capture.hpp"
+#include "run/spawn_thread.hpp"
+
+namespace proctor {
+namespace {
+
+void prints_everywhere() {
+    std::cout << "out " << 1 << '\n';
+    std::cerr << "err\n";
+    std::clog << "log\n";
+    std::cout << "out again\n";
+}
+
+void prints_from_a_helper_thread() {
+    std::cout << "before\n";
+    spawn_thread([] { std::cout << "from helper\n"; }).join();
+    std::cout << "after\n";
+}
+
+void prints_then_fails() {
+    std::cout << "working\n";
+    fail("it broke");
+}
+
+void throws_runtime_error() { throw std::runtime_error("bad state"); }
+void throws_int() { throw 7; }
+int returns_two() { return 2; }
+
+void benchmark_with_bytes(Bencher& bencher) {
+    bencher.bytes = 1024;
+    int counter = 0;
+    bencher.iter([&] { return ++counter; });
+}
+int bench_calls = 0;
+void counts_bench_calls(Bencher& bencher) {
+    bencher.iter([] { ++bench_calls; });
+}
+void failing_benchmark(Bencher&) { fail("no"); }
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        route_standard_streams();
+        set_capture_inheritance(true);
+    }
+    void TearDown() override { set_capture_inheritance(false); }
+
+    static TestResult run(const TestEntry& entry, bool capture = true) {
+        return run_test(entry, TestRunSettings{capture, std::nullopt});
+    }
+};
+
+TEST_F(RunTest, CapturesAllThreeStreamsInOrder) {
+    const TestResult result = run(test("prints", &prints_everywhere));
+    EXPECT_EQ(result.outcome, TestOutcome::ok());
+    EXPECT_EQ(result.output, "out 1\nerr\nlog\nout again\n");
+}
+
+TEST_F(RunTest, HelperThreadsInheritTheBufferOnlyWhileInheritanceIsOn) {
+    EXPECT_EQ(run(test("helper", &prints_from_a_helper_thread)).output, "before\nfrom helper\nafter\n");
+    set_capture_inheritance(false);
+    EXPECT_EQ(run(test("helper", &prints_from_a_helper_thread)).output, "before\nafter\n");
+}
+
+TEST_F(RunTest, CaptureOffLeavesTheOutputEmpty) {
+    EXPECT_EQ(run(test("fails", &prints_then_fails), false).output, "");
+}
+
+TEST_F(RunTest, FailureReportLandsInTheCapturedOutput) {
+    const std::string name = "prints_then_fails";
+    const TestResult result = run(test(name, &prints_then_fails));
+    EXPECT_EQ(result.outcome, TestOutcome::failed());
+    EXPECT_EQ(result.output.rfind("working\n\nthread '<unnamed>' (", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find(") panicked at harness/run/run_test_test.cpp:"), std::string::npos);
+    EXPECT_NE(result.output.find(":\nit broke\n"), std::string::npos);
+}
+
+TEST_F(RunTest, EscapingExceptionsFailWithAReportAtTheEntry) {
+    struct Case {
+        TestEntry entry;
+        std::string message;
+    };
+    const Case cases[] = {
+        {test("throws_runtime_error", &throws_runtime_error).at("tests/throwing", 12, 6), "bad state"},
+        {test("throws_int", &throws_int).at("tests/throwing", 20, 5), "uncaught exception of type `int`"},
+    };
+    for (const Case& c : cases) {
+        const TestResult result = run(c.entry);
+        EXPECT_EQ(result.outcome, TestOutcome::failed());
+        const std::string place = "panicked at tests/throwing:" + std::to_string(c.entry.start_line) + ":" +
+                                  std::to_string(c.entry.start_column) + ":\n" + c.message + "\n";
+        EXPECT_NE(result.output.find(place), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(RunTest, NonZeroTerminationValueFailsWithoutAReport) {
+    const TestResult result = run(test("returns_two", &returns_two));
+    EXPECT_EQ(result.outcome, TestOutcome::failed());
+    EXPECT_EQ(result.output, "");
+}
+
+TEST_F(RunTest, BenchmarkBodyRunsOnceAsATest) {
+    bench_calls = 0;
+    EXPECT_EQ(run(bench("counts", &counts_bench_calls)).outcome, TestOutcome::ok());
+    EXPECT_EQ(bench_calls, 1);
+}
+
+TEST_F(RunTest, BenchmarkIsMeasuredOrFails) {
+    const TestResult measured = run_benchmark(bench("with_bytes", &benchmark_with_bytes), true);
+    ASSERT_EQ(measured.outcome.kind(), TestOutcome::Kind::measured);
+    const BenchSummary& summary = measured.outcome.summary();
+    EXPECT_LE(summary.min, summary.median);
+    EXPECT_LE(summary.median, summary.max);
+    EXPECT_GT(summary.megabytes_per_second, 0u);
+    EXPECT_FALSE(measured.duration.has_value());
+
+    const TestResult failed = run_benchmark(bench("fails", &failing_benchmark), true);
+    EXPECT_EQ(failed.outcome, TestOutcome::failed());
+    EXPECT_NE(failed.output.find("\nno\n"), std::string::npos);
+}
+
+// Many threads print at once, half of them captured: each buffer holds exactly
+// its own thread's lines, and the others pass through to the console.
+TEST_F(RunTest, ConcurrentWritersKeepTheirOwnOutput) {
+    constexpr int thread_count = 8;
+    constexpr int line_count = 200;
+    std::vector<std::shared_ptr<CaptureBuffer>> buffers;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) buffers.push_back(std::make_shared<CaptureBuffer>());
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([t, buffer = t % 2 == 0 ? buffers[static_cast<std::size_t>(t)] : nullptr] {
+            CaptureScope scope(buffer);
+            for (int line = 0; line < line_count; ++line) {
+                if (buffer) {
+                    std::cout << "captured " << t << '\n';
+                } else {
+                    std::cout << "";  // passes through to the console, writing nothing
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < thread_count; t += 2) {
+        std::string expected;
+        for (int line = 0; line < line_count; ++line) expected += "captured " + std::to_string(t) + "\n";
+        EXPECT_EQ(buffers[static_cast<std::size_t>(t)]->contents(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace proctor

@@ -1,0 +1,35 @@
+#include "run/uncaught_failure.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+
+#include "platform/process.hpp"
+#include "run/call_test_body.hpp"
+#include "run/console_output.hpp"
+#include "run/failure.hpp"
+#include "run/output_capture.hpp"
+
+namespace proctor {
+namespace {
+
+std::string uncaught_failure_message() {
+    if (!std::current_exception()) return "terminate called without an active exception";
+    return failure_report_message(caught_exception_payload());
+}
+
+[[noreturn]] void report_uncaught_failure() {
+    std::scoped_lock both(console_lock(platform::stdout_fd), console_lock(platform::stderr_fd));
+    const CaptureBuffer* capture = current_capture();
+    if (capture != nullptr) (void)platform::write_all(platform::stdout_fd, capture->contents());
+    // Outside a test there is no better place to name than none.
+    const SourceLocation where = capture != nullptr ? capture->test_location() : SourceLocation{"<unknown>", 0, 0};
+    (void)platform::write_all(platform::stderr_fd, format_failure_report(uncaught_failure_message(), where));
+    std::abort();
+}
+
+}  // namespace
+
+void install_uncaught_failure_handler() { std::set_terminate(report_uncaught_failure); }
+
+}  // namespace proctor
