@@ -73,9 +73,11 @@ unsigned __stdcall run_body(void* raw) {
 }  // namespace
 
 ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
+    // A size the call cannot take is refused rather than cut down.
+    if (stack_size > UINT_MAX) return ThreadStartError{false, windows_error_text(ERROR_NOT_ENOUGH_MEMORY)};
+    const auto size = static_cast<unsigned>(stack_size);
     auto owned = std::make_unique<ThreadStart>(ThreadStart{name, std::move(body)});
     // The size reserves address space; Windows commits stack pages as they are used.
-    const unsigned size = stack_size > UINT_MAX ? UINT_MAX : static_cast<unsigned>(stack_size);
     const uintptr_t started =
         _beginthreadex(nullptr, size, run_body, owned.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (started == 0) {

@@ -72,6 +72,15 @@ std::string tree_snapshot(const std::filesystem::path& root) {
     return snapshot;
 }
 
+std::optional<std::string> not_on_windows(const std::string& reason) {
+#ifdef _WIN32
+    return reason;
+#else
+    (void)reason;
+    return std::nullopt;
+#endif
+}
+
 std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -57,4 +57,8 @@ std::string tree_snapshot(const std::filesystem::path& root);
 
 std::string file_bytes(const std::filesystem::path& path);
 
+// Why a case cannot hold in the Windows build (run under Wine), and nothing on
+// other platforms: if (auto reason = not_on_windows("...")) GTEST_SKIP() << *reason;
+std::optional<std::string> not_on_windows(const std::string& reason);
+
 }  // namespace e2e

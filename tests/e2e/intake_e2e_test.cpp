@@ -102,16 +102,6 @@ class FakeToolRun : public IntakeRun, public testing::WithParamInterface<FakeToo
 
 const std::string replacement = "\xef\xbf\xbd";  // U+FFFD
 
-// Cases that cannot hold on Windows (run under Wine), with the reason.
-std::optional<std::string> not_on_windows(const std::string& reason) {
-#ifdef _WIN32
-    return reason;
-#else
-    (void)reason;
-    return std::nullopt;
-#endif
-}
-
 const FakeToolCase fake_tool_cases[] = {
     {"exits_with_1",
      {{"FAKE_TOOL_EXIT", "1"}, {"FAKE_TOOL_STDOUT", "first line\\nsecond line\\n"}, {"FAKE_TOOL_STDERR", "tool failed\\n"}},
