@@ -12,8 +12,12 @@ namespace proctor::platform {
 //      ...
 //      4: <unknown> [build/bin/fixture+0x2f3c]
 // A frame shows its function (demangled) when the program exports its
-// symbols, and its module with the offset in it when it does not.
+// symbols, and its module with the offset in it when it does not (always so
+// on Windows, whose executables keep no symbol table to ask at run time).
 std::string capture_backtrace();
+
+// A symbol as written in source, or the symbol itself when it is no mangled name.
+std::string demangle(const char* symbol);
 
 // A type as written in source ("int", "std::runtime_error").
 std::string type_name(const std::type_info& type);

@@ -2,21 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <memory>
 
 namespace proctor::platform {
 namespace {
-
-std::string demangle(const char* symbol) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
-                                                         &std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(symbol);
-}
 
 std::string hex(std::uintptr_t value) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -51,13 +41,6 @@ std::string capture_backtrace() {
                 describe_frame(frames[frame]) + "\n";
     }
     return text;
-}
-
-std::string type_name(const std::type_info& type) { return demangle(type.name()); }
-
-std::string current_exception_type_name() {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    return type != nullptr ? type_name(*type) : "unknown";
 }
 
 }  // namespace proctor::platform

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -56,15 +55,7 @@ IoStatus write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-IoStatus FdOutputStream::write(std::string_view bytes) { return write_all(fd_, bytes); }
-
 bool stdout_is_terminal() { return ::isatty(stdout_fd) == 1; }
-
-std::optional<std::chrono::nanoseconds> system_time_since_epoch() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    if (since.count() < 0) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(since);
-}
 
 void reserve_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -78,11 +69,5 @@ void reserve_standard_descriptors() {
 }
 
 void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
-
-// Static destructors are skipped on purpose: abandoned test threads may still be running.
-void exit_process(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
 
 }  // namespace proctor::platform

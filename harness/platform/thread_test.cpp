@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <pthread.h>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +14,8 @@ std::string backtrace_from_a_named_function();
 
 namespace {
 
+// Windows names threads in full; thread_windows_test.cpp checks that.
+#ifndef _WIN32
 std::string start_and_read_os_name(const std::string& name) {
     std::string seen;
     auto started = start_thread(name, 2 * 1024 * 1024, [&] {
@@ -30,6 +31,7 @@ TEST(StartThread, NamesTheThreadAsFarAsTheSystemAllows) {
     EXPECT_EQ(start_and_read_os_name("short"), "short");
     EXPECT_EQ(start_and_read_os_name("a_name_longer_than_fifteen_bytes"), "a_name_longer_t");
 }
+#endif
 
 TEST(StartThread, JoinTellsWhetherTheBodyEndedByAnException) {
     auto returns = start_thread("returns", 0, [] {});
@@ -54,7 +56,13 @@ namespace {
 TEST(CaptureBacktrace, NamesTheCallingFunctions) {
     const std::string backtrace = backtrace_from_a_named_function();
     EXPECT_EQ(backtrace.rfind("stack backtrace:\n   0: ", 0), 0u) << backtrace;
+#ifdef _WIN32
+    // No symbol table at run time: each frame shows its module and the offset in it.
+    EXPECT_NE(backtrace.find(": <unknown> [Z:"), std::string::npos) << backtrace;
+    EXPECT_NE(backtrace.find(".exe+0x"), std::string::npos) << backtrace;
+#else
     EXPECT_NE(backtrace.find(": proctor::platform::backtrace_from_a_named_function"), std::string::npos) << backtrace;
+#endif
 }
 
 TEST(ExceptionTypeName, NamesTheHandledExceptionAsWrittenInSource) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace proctor::testing {
 namespace {
@@ -15,6 +17,11 @@ struct ToolRun {
     std::string output;  // standard output and standard error
 };
 
+#ifdef _WIN32
+// The checking tools are Linux programs that the Windows build (run under
+// Wine) cannot start: none counts as installed, and the tests that need one skip.
+ToolRun run_with_input(const std::string&, std::string_view) { return {}; }
+#else
 // Runs a shell command with `input` on its standard input.
 ToolRun run_with_input(const std::string& command, std::string_view input) {
     const auto path = std::filesystem::temp_directory_path() /
@@ -33,6 +40,7 @@ ToolRun run_with_input(const std::string& command, std::string_view input) {
     std::filesystem::remove(path);
     return run;
 }
+#endif
 
 std::optional<std::string> rejection(const ToolRun& run) {
     if (run.status == 0) return std::nullopt;

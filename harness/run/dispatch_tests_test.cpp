@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <latch>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,8 +43,25 @@ private:
     bool open_ = false;
 };
 
+// Each body that arrives waits for the others. Not std::latch: in the Windows
+// build (a standard library without futexes) it now and then missed a wake-up.
+class Meeting {
+public:
+    explicit Meeting(int expected) : missing_(expected) {}
+    void arrive_and_wait() {
+        std::unique_lock lock(mutex_);
+        if (--missing_ == 0) arrived_.notify_all();
+        arrived_.wait(lock, [&] { return missing_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    int missing_;
+};
+
 Gate slow_gate;
-std::latch* both_running = nullptr;
+Meeting* both_running = nullptr;
 std::mutex observed_mutex;
 std::string observed_thread_name;
 std::uint64_t observed_thread_id = 0;
@@ -130,7 +146,7 @@ TEST_F(DispatchTests, ReportsResultsInFinishingOrderWhileOthersRun) {
 }
 
 TEST_F(DispatchTests, RunsAsManyTestsAtOnceAsThreads) {
-    std::latch meeting(2);
+    Meeting meeting(2);
     both_running = &meeting;
     const std::vector<TestEntry> tests = {test("a", &meets_the_other), test("b", &meets_the_other),
                                           test("c", &passes)};

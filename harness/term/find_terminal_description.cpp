@@ -5,16 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include "core/path_text.hpp"
 #include "core/utf8.hpp"
 
 namespace proctor {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path path_from_utf8(std::string_view text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 std::vector<std::string> search_directories(const Environment& environment) {
     std::vector<std::string> directories;

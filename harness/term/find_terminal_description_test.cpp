@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/path_text.hpp"
 #include "term/terminfo_test_support.hpp"
 
 namespace proctor {
@@ -14,11 +15,21 @@ using testing_support::write_file;
 class FindTerminalDescription : public testing::Test {
 protected:
     fs::path put(const std::string& relative) {
-        const fs::path path = root_.path() / relative;
+        const fs::path path = root_.path() / path_from_utf8(relative);
         write_file(path, "description");
         return path;
     }
-    std::string dir(const std::string& relative) const { return (root_.path() / relative).string(); }
+    std::string dir(const std::string& relative) const { return path_to_utf8(root_.path() / relative); }
+
+    // TERMINFO_DIRS is split at ":" on every platform, so its list cannot hold
+    // a path with a drive letter; the lookup itself is the same everywhere.
+    static bool lists_cannot_hold_temporary_paths() {
+#ifdef _WIN32
+        return true;
+#else
+        return false;
+#endif
+    }
 
     TemporaryDirectory root_;
 };
@@ -44,6 +55,7 @@ TEST_F(FindTerminalDescription, SearchesTerminfoBeforeTerminfoDirsInOrder) {
     EXPECT_EQ(find_terminal_description("term", MapEnvironment{{"TERMINFO", dir("two")},
                                                                {"TERMINFO_DIRS", dir("one")}}),
               second);
+    if (lists_cannot_hold_temporary_paths()) GTEST_SKIP() << "a TERMINFO_DIRS list of drive-letter paths";
     const MapEnvironment dirs{{"TERMINFO", dir("missing")},
                               {"TERMINFO_DIRS", dir("absent") + ":" + dir("one") + ":" + dir("three")}};
     EXPECT_EQ(find_terminal_description("term", dirs), first);
@@ -80,7 +92,9 @@ TEST_F(FindTerminalDescription, WithoutTerminfoDirsSearchesTheHomeDirectoryFirst
 TEST_F(FindTerminalDescription, SkipsWhatIsNotARegularFile) {
     fs::create_directories(root_.path() / "a/d/dir");
     const fs::path file = put("b/d/dir");
-    EXPECT_EQ(find_terminal_description("dir", MapEnvironment{{"TERMINFO_DIRS", dir("a") + ":" + dir("b")}}), file);
+    if (!lists_cannot_hold_temporary_paths()) {
+        EXPECT_EQ(find_terminal_description("dir", MapEnvironment{{"TERMINFO_DIRS", dir("a") + ":" + dir("b")}}), file);
+    }
     // A name beginning with "/" stays below the directory instead of replacing it.
     const MapEnvironment below_c{{"TERMINFO", dir("c")}, {"TERMINFO_DIRS", dir("none")}};
     EXPECT_EQ(find_terminal_description("/etc/hosts", below_c), std::nullopt);

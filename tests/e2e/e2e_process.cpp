@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/path_text.hpp"
+
 namespace e2e {
 namespace {
 
@@ -19,7 +21,7 @@ support::SandboxHome new_scratch_home() {
 
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const EnvironmentEntries& environment, const std::optional<std::string>& stdin_bytes) {
-    auto result = support::run_to_completion(support::ChildLaunch{program.string(), arguments, environment}, stdin_bytes);
+    auto result = support::run_to_completion(support::ChildLaunch{proctor::path_to_utf8(program), arguments, environment}, stdin_bytes);
     if (!result) {
         ADD_FAILURE() << "cannot run " << program << ": " << result.error().debug_rendering();
         return ProgramRun{support::ExitStatus::exited(255), {}, {}};
@@ -33,7 +35,7 @@ EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_di
     for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) environment.emplace_back(name, value);
     }
-    environment.emplace_back("TMPDIR", temporary_directory.string());
+    environment.emplace_back(support::temporary_directory_variable, proctor::path_to_utf8(temporary_directory));
     return environment;
 }
 
@@ -68,6 +70,15 @@ std::string tree_snapshot(const std::filesystem::path& root) {
     std::string snapshot;
     for (const std::string& entry : entries) snapshot += entry + "\n";
     return snapshot;
+}
+
+std::optional<std::string> not_on_windows(const std::string& reason) {
+#ifdef _WIN32
+    return reason;
+#else
+    (void)reason;
+    return std::nullopt;
+#endif
 }
 
 std::string file_bytes(const std::filesystem::path& path) {

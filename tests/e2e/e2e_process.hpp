@@ -32,7 +32,8 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
                        const EnvironmentEntries& environment,
                        const std::optional<std::string>& stdin_bytes = std::nullopt);
 
-// The least a program needs: PATH (and sanitizer settings) from this process, and TMPDIR.
+// The least a program needs: PATH (and sanitizer settings) from this process, and the
+// temporary directory (TMPDIR; TMP on Windows).
 EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory);
 
 // Replaces or adds one variable.
@@ -55,5 +56,9 @@ private:
 std::string tree_snapshot(const std::filesystem::path& root);
 
 std::string file_bytes(const std::filesystem::path& path);
+
+// Why a case cannot hold in the Windows build (run under Wine), and nothing on
+// other platforms: if (auto reason = not_on_windows("...")) GTEST_SKIP() << *reason;
+std::optional<std::string> not_on_windows(const std::string& reason);
 
 }  // namespace e2e

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <regex>
 #include <set>
 #include <fstream>
 
+#include "core/path_text.hpp"
 #include "e2e_process.hpp"
 #include "tool_record.hpp"
 
@@ -154,6 +156,12 @@ const FakeToolCase fake_tool_cases[] = {
 };
 
 TEST_P(FakeToolRun, JudgesTheToolsAnswers) {
+    if (GetParam().name == "killed_by_a_signal_is_never_success") {
+        if (auto reason = not_on_windows("Windows has no signals: a raised SIGTERM ends the tool with exit code 3, "
+                                         "a plain failure that exits_with_1 covers")) {
+            GTEST_SKIP() << *reason;
+        }
+    }
     use_fake_tool(GetParam().settings);
     expect_endings(run(), {{test_names[0], GetParam().message_file},
                            {test_names[1], GetParam().positional},
@@ -177,7 +185,9 @@ TEST_F(IntakeRun, ToolReceivesArgumentsInputEnvironmentAndSettings) {
                    {"FAKE_TOOL_POSITIONAL_STDERR", "MSYS-mangled"}});
     expect_endings(run(), {{test_names[0], passed}, {test_names[1], passed}, {test_names[2], passed}});
 
-    const std::string settings = std::string(R"({"env":{"TOCK":")") + TOCK_PATH + R"(","LIVE":")" + TOCK_PATH +
+    std::string tool_path = TOCK_BUILD_PATH;
+    std::replace(tool_path.begin(), tool_path.end(), '\\', '/');  // forward slashes only, even on Windows
+    const std::string settings = std::string(R"({"env":{"TOCK":")") + tool_path + R"(","LIVE":")" + tool_path +
                                  R"( live"},"hooks":{}})";
     std::set<std::string> homes;
     for (const std::string kind : {"STDIN", "FILE", "POSITIONAL"}) {
@@ -189,7 +199,7 @@ TEST_F(IntakeRun, ToolReceivesArgumentsInputEnvironmentAndSettings) {
         EXPECT_TRUE(std::regex_match(fs::path(home[0]).filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})"))) << home[0];
         homes.insert(home[0]);
         EXPECT_EQ(values_of(received, "env USERPROFILE"), home);
-        EXPECT_EQ(values_of(received, "env DAX_HOME"), std::vector<std::string>{home[0] + "/dax"});
+        EXPECT_EQ(values_of(received, "env DAX_HOME"), std::vector<std::string>{(fs::path(home[0]) / "dax").string()});
         EXPECT_EQ(values_of(received, "dax"), std::vector<std::string>{"directory"});
         EXPECT_EQ(values_of(received, "settings.json"), std::vector<std::string>{settings});
         EXPECT_EQ(values_of(received, "LIVE_AGENT_IDS.json"), std::vector<std::string>{R"({"ids":[],"last_used":""})"});
@@ -200,7 +210,7 @@ TEST_F(IntakeRun, ToolReceivesArgumentsInputEnvironmentAndSettings) {
             EXPECT_EQ(arguments, (std::vector<std::string>{"new-alarm", "test-id", "+1h"}));
             EXPECT_EQ(input, std::vector<std::string>{"stdin reminder body"});
         } else if (kind == "FILE") {
-            EXPECT_EQ(arguments, (std::vector<std::string>{"new-alarm", "test-id", "+1h", "--message-file", home[0] + "/msg.txt"}));
+            EXPECT_EQ(arguments, (std::vector<std::string>{"new-alarm", "test-id", "+1h", "--message-file", (fs::path(home[0]) / "msg.txt").string()}));
             EXPECT_EQ(values_of(received, "message file"), std::vector<std::string>{"reminder from file\n"});
             EXPECT_EQ(input, std::vector<std::string>{""});
         } else {
@@ -216,11 +226,16 @@ TEST_F(IntakeRun, ToolPathThatIsNoRegularFileStopsTheSetup) {
     const fs::path directory = scratch_.directory("not-a-tool");
     set_variable(environment_, "PROCTOR_BIN_tock", directory.string());
     const Ending lookup{"tests\\reminder_ingest:34:45",
-                        "called `Result::unwrap()` on an `Err` value: ToolLookupError { path: \"" + directory.string() + "\" }"};
+                        "called `Result::unwrap()` on an `Err` value: ToolLookupError { path: " +
+                            support::debug_quoted(proctor::path_to_utf8(directory)) + " }"};
     expect_endings(run(), {{test_names[0], lookup}, {test_names[1], lookup}, {test_names[2], lookup}});
 }
 
 TEST_F(IntakeRun, ToolThatCannotBeStartedStopsWithSpawn) {
+    if (auto reason = not_on_windows("Windows has no execute permission to take away; a file that is no program "
+                                     "fails with a text that Wine words its own way")) {
+        GTEST_SKIP() << *reason;
+    }
     const fs::path not_executable = scratch_.path() / "tock";
     std::ofstream(not_executable) << "not a program";
     fs::permissions(not_executable, fs::perms::owner_read | fs::perms::owner_write);
@@ -234,10 +249,17 @@ TEST_F(IntakeRun, ToolThatCannotBeStartedStopsWithSpawn) {
 
 TEST_F(IntakeRun, MissingTemporaryDirectoryStopsTheSandbox) {
     const fs::path missing = temporary_ / "missing";
-    set_variable(environment_, "TMPDIR", missing.string());
+    set_variable(environment_, std::string(support::temporary_directory_variable), missing.string());
     const ProgramRun result = run();
-    const std::string error = "called `Result::unwrap()` on an `Err` value: SystemError { kind: NotFound, code: 2, "
-                              "message: \"No such file or directory\", path: \"" + missing.string() + "/.tmp";
+#ifdef _WIN32
+    const std::string code_and_message = "code: 3, message: \"Path not found.\"";  // in Wine's words
+#else
+    const std::string code_and_message = "code: 2, message: \"No such file or directory\"";
+#endif
+    std::string sandbox_path = support::debug_quoted(proctor::path_to_utf8(missing / ".tmp"));
+    sandbox_path.pop_back();  // the random rest of the name follows
+    const std::string error = "called `Result::unwrap()` on an `Err` value: SystemError { kind: NotFound, " +
+                              code_and_message + ", path: " + sandbox_path;
     for (const std::string location : {"43:35", "68:35", "99:35"}) {
         EXPECT_NE(result.combined().find("panicked at tests\\reminder_ingest:" + location + ":\n" + error), std::string::npos)
             << location << "\n" << result.combined();
@@ -248,8 +270,10 @@ TEST_F(IntakeRun, MissingTemporaryDirectoryStopsTheSandbox) {
 // A copy of the program in a directory of its own, with no tool beside it.
 class LoneProgram : public IntakeRun {
 protected:
+    static std::string executable_suffix() { return std::string(support::executable_suffix); }
+
     fs::path copy_program(const fs::path& relative_directory) {
-        const fs::path program = scratch_.directory(relative_directory) / "reminder_ingest";
+        const fs::path program = scratch_.directory(relative_directory) / ("reminder_ingest" + executable_suffix());
         fs::copy_file(REMINDER_INGEST_PATH, program);
         return program;
     }
@@ -277,7 +301,7 @@ TEST_F(LoneProgram, UnsetToolVariableExplainsItself) {
 
 TEST_F(LoneProgram, ProgramInDepsFindsTheToolOneLevelUp) {
     const fs::path program = copy_program("layout/deps");
-    fs::copy_file(TOCK_PATH, scratch_.path() / "layout" / "tock");
+    fs::copy_file(TOCK_PATH, scratch_.path() / "layout" / ("tock" + executable_suffix()));
     expect_endings(run(program), {{test_names[0], passed}, {test_names[1], passed}, {test_names[2], passed}});
 }
 

@@ -91,6 +91,11 @@ TEST_F(TockRun, RejectsAPathMangledBodyWithAHint) {
 
 TEST_F(TockRun, RefusesInvalidInput) {
     const fs::path directory = scratch_.directory("a-directory");
+#ifdef _WIN32
+    const std::string directory_error = "Permission denied";  // Windows refuses to open a directory as a file
+#else
+    const std::string directory_error = "Is a directory";
+#endif
     const struct {
         std::vector<std::string> arguments;
         std::optional<std::string> input;
@@ -106,7 +111,7 @@ TEST_F(TockRun, RefusesInvalidInput) {
         {{"new-alarm", "a", "+1h", "--message-file", "/nonexistent/msg.txt"}, std::nullopt,
          "NEW-ALARM-INVALID: cannot read message file \"/nonexistent/msg.txt\": No such file or directory\n"},
         {{"new-alarm", "a", "+1h", "--message-file", directory.string()}, std::nullopt,
-         "NEW-ALARM-INVALID: cannot read message file \"" + directory.string() + "\": Is a directory\n"},
+         "NEW-ALARM-INVALID: cannot read message file \"" + directory.string() + "\": " + directory_error + "\n"},
         {{"new-alarm"}, std::nullopt, "NEW-ALARM-INVALID: missing alarm id\n"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "reminder_ingest/tool_fixture.hpp"
 
+#include "core/path_text.hpp"
 #include "reminder_ingest/expect.hpp"
 #include "reminder_ingest/stop_locations.hpp"
 #include "support/host.hpp"
@@ -30,7 +31,8 @@ support::ToolCommand sandboxed_tool_command(const std::filesystem::path& home) {
     unwrap(create_directory_tree(companion_home), stops::dax_directory);
 
     support::ToolCommand command = unwrap(support::tool_command_for("tock"), stops::tool_lookup);
-    command.set_env("HOME", home.native()).set_env("USERPROFILE", home.native()).set_env("DAX_HOME", companion_home.native());
+    const std::string home_text = proctor::path_to_utf8(home);
+    command.set_env("HOME", home_text).set_env("USERPROFILE", home_text).set_env("DAX_HOME", proctor::path_to_utf8(companion_home));
     return command;
 }
 

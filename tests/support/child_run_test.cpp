@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "support/scoped_variable.hpp"
 #include "support/tool_command.hpp"
 
 namespace support {
@@ -37,18 +38,22 @@ TEST(RunToCompletion, ChildFloodingBothPipesWhileItsInputIsWrittenCompletes) {
 }
 
 TEST(RunToCompletion, ChildThatNeverReadsItsInputStillYieldsItsWholeOutput) {
+#ifndef _WIN32
     // The default action of SIGPIPE ends the process; the writer must not raise it.
     const auto previous = std::signal(SIGPIPE, SIG_DFL);
+#endif
     for (int round = 0; round < 20; ++round) {
         const ToolOutput output = run(pipe_child({"ignore-input"}), std::string(8 << 20, 'i'));
         EXPECT_TRUE(output.status.success());
         EXPECT_EQ(output.stdout_bytes, "out");
         EXPECT_EQ(output.stderr_bytes, "err");
     }
+#ifndef _WIN32
     sigset_t pending;
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
     std::signal(SIGPIPE, previous);
+#endif
 }
 
 TEST(RunToCompletion, InputEndsAtOnceWithoutStdinBytes) {
@@ -73,7 +78,11 @@ TEST(RunToCompletion, ExitCodesAndSignals) {
         {{"exit", "0"}, ExitStatus::exited(0)},
         {{"exit", "1"}, ExitStatus::exited(1)},
         {{"exit", "255"}, ExitStatus::exited(255)},
+#ifdef _WIN32
+        {{"raise-signal"}, ExitStatus::exited(3)},  // how the C runtime ends a process on a raised signal
+#else
         {{"raise-signal"}, ExitStatus::killed_by_signal(SIGTERM)},
+#endif
     };
     for (const auto& c : cases) EXPECT_EQ(run(pipe_child(c.arguments)).status, c.status) << c.arguments[0];
 }
@@ -81,8 +90,13 @@ TEST(RunToCompletion, ExitCodesAndSignals) {
 TEST(RunToCompletion, ProgramThatCannotStartIsAnError) {
     const auto result = run_to_completion(ChildLaunch{"/nonexistent/tock", {}, process_environment()}, "input");
     ASSERT_FALSE(result.ok());
+#ifdef _WIN32
+    EXPECT_EQ(result.error().kind, SystemError::Kind::not_found) << result.error().debug_rendering();
+    EXPECT_EQ(result.error().path, std::filesystem::path("/nonexistent/tock"));
+#else
     EXPECT_EQ(result.error().debug_rendering(),
               "SystemError { kind: NotFound, code: 2, message: \"No such file or directory\", path: \"/nonexistent/tock\" }");
+#endif
 }
 
 TEST(ExitStatus, OnlyCodeZeroSucceedsAndRenderings) {
@@ -96,8 +110,8 @@ TEST(ExitStatus, OnlyCodeZeroSucceedsAndRenderings) {
 }
 
 TEST(ToolCommand, OverlayAddsAndReplacesWithoutTouchingThisProcess) {
-    ::setenv("INTAKE_TEST_INHERITED", "parent", 1);
-    ::setenv("INTAKE_TEST_REPLACED", "parent", 1);
+    const ScopedVariable inherited("INTAKE_TEST_INHERITED", "parent");
+    const ScopedVariable replaced("INTAKE_TEST_REPLACED", "parent");
     ToolCommand command(PIPE_CHILD_PATH, {"dump-env"});
     command.set_env("INTAKE_TEST_REPLACED", "child").set_env("INTAKE_TEST_ADDED", "first").set_env("INTAKE_TEST_ADDED", "second");
     auto result = command.run_to_completion();
@@ -112,8 +126,6 @@ TEST(ToolCommand, OverlayAddsAndReplacesWithoutTouchingThisProcess) {
                                               "INTAKE_TEST_REPLACED=child"}));
     EXPECT_STREQ(std::getenv("INTAKE_TEST_REPLACED"), "parent");
     EXPECT_EQ(std::getenv("INTAKE_TEST_ADDED"), nullptr);
-    ::unsetenv("INTAKE_TEST_INHERITED");
-    ::unsetenv("INTAKE_TEST_REPLACED");
 }
 
 TEST(ToolCommand, BuildersChainAndStdinIsReplaced) {

@@ -24,6 +24,10 @@ EnvironmentEntries process_environment();
 // ignores case, POSIX does not).
 bool same_environment_name(std::string_view a, std::string_view b);
 
+// The variable the system temporary directory is taken from first (TMPDIR;
+// TMP on Windows).
+extern const std::string_view temporary_directory_variable;
+
 // The system temporary directory as the platform reports it, unchecked.
 std::filesystem::path system_temporary_directory();
 

@@ -23,10 +23,16 @@ EnvironmentEntries process_environment() {
     return entries;
 }
 
+SystemError SystemError::from_os(int code, std::optional<std::filesystem::path> path) {
+    return from_error_code(std::error_code(code, std::system_category()), std::move(path));
+}
+
 bool same_environment_name(std::string_view a, std::string_view b) { return a == b; }
 
+const std::string_view temporary_directory_variable = "TMPDIR";
+
 std::filesystem::path system_temporary_directory() {
-    const char* configured = std::getenv("TMPDIR");
+    const char* configured = std::getenv(temporary_directory_variable.data());
     if (configured != nullptr && *configured != '\0') return configured;
     return "/tmp";
 }

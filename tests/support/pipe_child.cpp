@@ -15,12 +15,13 @@
 #include <cstring>
 #include <string>
 
-#if __has_include(<unistd.h>)
+#include "support/binary_streams.hpp"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
-#endif
-
 extern char** environ;
+#endif
 
 namespace {
 
@@ -36,6 +37,7 @@ void write_bytes(std::FILE* stream, const std::string& bytes) { std::fwrite(byte
 }  // namespace
 
 int main(int argc, char** argv) {
+    support::use_binary_standard_streams();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "flood" && argc > 2) {
         const std::size_t total = std::strtoull(argv[2], nullptr, 10);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
         std::raise(SIGTERM);
         return 0;
     }
-#if __has_include(<unistd.h>)
+#ifndef _WIN32
     if (mode == "open-fds") {
         for (int fd = 3; fd < 1024; ++fd) {
             if (::fcntl(fd, F_GETFD) != -1) std::printf("%d\n", fd);

@@ -6,8 +6,10 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "core/path_text.hpp"
 #include "proctor.hpp"
 #include "support/host.hpp"
+#include "support/scoped_variable.hpp"
 
 namespace support {
 namespace {
@@ -48,10 +50,14 @@ TEST_F(SandboxHomeTest, CreatesAPrivateDirectoryWithARandomName) {
     const fs::path& path = home.value().path();
     EXPECT_EQ(path.parent_path(), base_);
     EXPECT_TRUE(std::regex_match(path.filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})"))) << path;
+#ifdef _WIN32
+    EXPECT_TRUE(fs::is_directory(path));  // private through the access rules of the user's profile
+#else
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST_F(SandboxHomeTest, ExistingNamesAreSkipped) {
@@ -72,8 +78,8 @@ TEST_F(SandboxHomeTest, GivesUpAfterAllAttemptsCollided) {
     EXPECT_EQ(names.attempts.size(), SandboxHome::max_attempts);
     EXPECT_EQ(names.attempts.back(), 65535u);
     EXPECT_EQ(home.error().debug_rendering(),
-              "SystemError { kind: AlreadyExists, message: \"too many temporary files exist\", path: \"" +
-                  base_.string() + "\" }");
+              "SystemError { kind: AlreadyExists, message: \"too many temporary files exist\", path: " +
+                  debug_quoted(proctor::path_to_utf8(base_)) + " }");
 }
 
 TEST_F(SandboxHomeTest, OtherErrorsEndTheSearchWithThePathThatFailed) {
@@ -126,17 +132,14 @@ TEST_F(SandboxHomeTest, SandboxesCreatedTogetherGetDifferentNames) {
 
 TEST_F(SandboxHomeTest, RelativeTemporaryDirectoryIsTakenFromTheCurrentDirectory) {
     const fs::path previous_directory = fs::current_path();
-    const char* previous_tmpdir = std::getenv("TMPDIR");
-    const std::string saved = previous_tmpdir ? previous_tmpdir : "";
     fs::current_path(base_);
     fs::create_directory("relative");
-    ::setenv("TMPDIR", "relative", 1);
     {
+        const ScopedVariable temporary(std::string(temporary_directory_variable), "relative");
         auto home = SandboxHome::create();
         ASSERT_TRUE(home.ok()) << home.error().debug_rendering();
         EXPECT_EQ(home.value().path().parent_path(), base_ / "relative");
     }
-    previous_tmpdir ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
     fs::current_path(previous_directory);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/path_text.hpp"
+
 namespace support {
 namespace {
 
@@ -28,10 +30,6 @@ std::string_view kind_name(SystemError::Kind kind) {
 
 }  // namespace
 
-SystemError SystemError::from_os(int code, std::optional<std::filesystem::path> path) {
-    return from_error_code(std::error_code(code, std::system_category()), std::move(path));
-}
-
 SystemError SystemError::from_error_code(std::error_code code, std::optional<std::filesystem::path> path) {
     return SystemError{kind_of(code), code.value(), code.message(), std::move(path)};
 }
@@ -40,7 +38,7 @@ std::string SystemError::debug_rendering() const {
     std::string text = "SystemError { kind: " + std::string(kind_name(kind));
     if (os_code) text += ", code: " + std::to_string(*os_code);
     text += ", message: " + debug_quoted(message);
-    if (path) text += ", path: " + debug_quoted(path->string());
+    if (path) text += ", path: " + debug_quoted(proctor::path_to_utf8(*path));
     return text + " }";
 }
 

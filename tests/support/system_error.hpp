@@ -20,6 +20,8 @@ struct SystemError {
     std::string message;
     std::optional<std::filesystem::path> path;
 
+    // `code` is what the platform's calls report (errno, or GetLastError on
+    // Windows); defined with the platform's other calls (host_*.cpp).
     static SystemError from_os(int code, std::optional<std::filesystem::path> path = std::nullopt);
     static SystemError from_error_code(std::error_code code, std::optional<std::filesystem::path> path = std::nullopt);
 

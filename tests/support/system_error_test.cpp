@@ -4,9 +4,38 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace support {
 namespace {
 
+#ifdef _WIN32
+// Codes from GetLastError; the texts come from the system and vary with its language.
+TEST(SystemError, WindowsCodesHaveTheirKindsAndTheSystemsText) {
+    const struct {
+        int code;
+        SystemError::Kind kind;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, SystemError::Kind::not_found},
+        {ERROR_PATH_NOT_FOUND, SystemError::Kind::not_found},
+        {ERROR_ACCESS_DENIED, SystemError::Kind::permission_denied},
+        {ERROR_ALREADY_EXISTS, SystemError::Kind::already_exists},
+        {ERROR_FILE_EXISTS, SystemError::Kind::already_exists},
+        {WSAEADDRINUSE, SystemError::Kind::address_in_use},
+        {ERROR_INVALID_HANDLE, SystemError::Kind::other},
+    };
+    for (const auto& c : cases) {
+        const SystemError error = SystemError::from_os(c.code, "C:\\x");
+        EXPECT_EQ(error.kind, c.kind) << c.code;
+        EXPECT_EQ(error.os_code, c.code);
+        EXPECT_FALSE(error.message.empty()) << c.code;
+        EXPECT_NE(error.message.back(), '\n') << c.code;
+    }
+    EXPECT_TRUE(SystemError::from_os(ERROR_FILE_NOT_FOUND, "C:\\x").debug_rendering().ends_with(", path: \"C:\\\\x\" }"));
+}
+#else
 TEST(SystemError, DebugRenderingShowsKindCodeMessageAndPath) {
     EXPECT_EQ(SystemError::from_os(ENOENT, "/tmp/x").debug_rendering(),
               "SystemError { kind: NotFound, code: 2, message: \"No such file or directory\", path: \"/tmp/x\" }");
@@ -16,6 +45,7 @@ TEST(SystemError, DebugRenderingShowsKindCodeMessageAndPath) {
     EXPECT_EQ(SystemError::from_os(EADDRINUSE).kind, SystemError::Kind::address_in_use);
     EXPECT_EQ(SystemError::from_os(EISDIR).kind, SystemError::Kind::other);
 }
+#endif
 
 TEST(DebugQuoted, EscapesWhatWouldBeAmbiguous) {
     EXPECT_EQ(debug_quoted("plain /path"), "\"plain /path\"");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/path_text.hpp"
 #include "core/utf8.hpp"
 #include "run/failure.hpp"
 
@@ -82,7 +83,7 @@ SystemResult<ToolOutput> ToolCommand::run_to_completion() const {
 }
 
 std::string ToolLookupError::debug_rendering() const {
-    return "ToolLookupError { path: " + debug_quoted(path.string()) + " }";
+    return "ToolLookupError { path: " + debug_quoted(proctor::path_to_utf8(path)) + " }";
 }
 
 ToolLookupContext ToolLookupContext::of_this_process() {
@@ -96,7 +97,7 @@ std::filesystem::path locate_tool_executable(std::string_view name) {
 
 std::filesystem::path locate_tool_executable(std::string_view name, const ToolLookupContext& context) {
     const std::string variable = std::string(tool_path_variable_prefix) + std::string(name);
-    if (const std::string* value = find_variable(context.environment, variable)) return *value;
+    if (const std::string* value = find_variable(context.environment, variable)) return proctor::path_from_utf8(*value);
 
     if (!context.program_path.empty()) {
         std::filesystem::path directory = context.program_path.parent_path();
@@ -118,11 +119,11 @@ Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name, con
     if (!std::filesystem::is_regular_file(tool, error)) return ToolLookupError{std::move(tool)};
 
     const std::string* runner = find_variable(context.environment, runner_variable);
-    if (runner == nullptr || !proctor::is_valid_utf8(*runner)) return ToolCommand(tool.string(), {});
+    if (runner == nullptr || !proctor::is_valid_utf8(*runner)) return ToolCommand(proctor::path_to_utf8(tool), {});
     std::vector<std::string> pieces = split_at_single_spaces(*runner);
     std::string program = std::move(pieces.front());
     pieces.erase(pieces.begin());
-    pieces.push_back(tool.string());
+    pieces.push_back(proctor::path_to_utf8(tool));
     return ToolCommand(std::move(program), std::move(pieces));
 }
 

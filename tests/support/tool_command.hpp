@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/path_text.hpp"
 #include "support/child_run.hpp"
 #include "support/host.hpp"
 #include "support/result.hpp"
@@ -25,7 +26,7 @@ public:
     ToolCommand& add_args(std::initializer_list<std::string_view> values);
     ToolCommand& add_arg(std::string_view value);
     ToolCommand& add_arg(const char* value) { return add_arg(std::string_view(value)); }
-    ToolCommand& add_arg(const std::filesystem::path& value) { return add_arg(std::string_view(value.native())); }
+    ToolCommand& add_arg(const std::filesystem::path& value) { return add_arg(std::string_view(proctor::path_to_utf8(value))); }
     ToolCommand& set_env(std::string_view name, std::string_view value);
     ToolCommand& set_stdin(std::string bytes);
 

@@ -9,6 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tool's file name on this platform ("tock.exe" on Windows).
+const std::string tock_file = "tock" + std::string(executable_suffix);
+
 // A build tree for lookups: bin/prog, bin/deps/prog, and tools placed by each test.
 class ToolLookupTest : public testing::Test {
 protected:
@@ -42,19 +45,19 @@ protected:
 };
 
 TEST_F(ToolLookupTest, VariableWinsWhateverItNames) {
-    place("bin/tock");
+    place(fs::path("bin") / tock_file);
     EXPECT_EQ(locate_tool_executable("tock", context({{"PROCTOR_BIN_tock", "/nowhere/tock"}})), "/nowhere/tock");
     EXPECT_EQ(locate_tool_executable("tock", context({{"PROCTOR_BIN_tock", ""}})), "");
 }
 
 TEST_F(ToolLookupTest, ToolBesideTheProgramOrBesideItsDepsDirectory) {
-    const fs::path beside = place("bin/tock");
+    const fs::path beside = place(fs::path("bin") / tock_file);
     EXPECT_EQ(locate_tool_executable("tock", context({})), beside);
     EXPECT_EQ(locate_tool_executable("tock", context({}, "bin/deps/prog")), beside);
-    place("bin/deps/tock");  // "deps" is always left, even when the tool is there too
+    place(fs::path("bin") / "deps" / tock_file);  // "deps" is always left, even when the tool is there too
     EXPECT_EQ(locate_tool_executable("tock", context({}, "bin/deps/prog")), beside);
-    fs::create_directories(root_ / "other" / "tock");  // a directory counts as found
-    EXPECT_EQ(locate_tool_executable("tock", context({}, "other/prog")), root_ / "other" / "tock");
+    fs::create_directories(root_ / "other" / tock_file);  // a directory counts as found
+    EXPECT_EQ(locate_tool_executable("tock", context({}, "other/prog")), root_ / "other" / tock_file);
 }
 
 TEST_F(ToolLookupTest, NothingFoundStopsWithTwoLines) {
@@ -81,7 +84,7 @@ TEST_F(ToolLookupTest, CommandNeedsARegularFile) {
     ASSERT_FALSE(directory.ok());
     EXPECT_EQ(directory.error().path, root_);
 
-    const fs::path tool = place("bin/tock");
+    const fs::path tool = place(fs::path("bin") / tock_file);
     const auto found = tool_command_for("tock", context({}));
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found.value().program(), tool.string());
@@ -91,7 +94,7 @@ TEST_F(ToolLookupTest, CommandNeedsARegularFile) {
 }
 
 TEST_F(ToolLookupTest, RunnerSplitsAtSingleSpaces) {
-    const std::string tool = place("bin/tock").string();
+    const std::string tool = place(fs::path("bin") / tock_file).string();
     const struct {
         std::string runner;
         std::string program;
@@ -114,7 +117,7 @@ TEST_F(ToolLookupTest, RunnerSplitsAtSingleSpaces) {
 }
 
 TEST_F(ToolLookupTest, RunnerStartsTheToolWithTheTestsArguments) {
-    const std::string tool = place("bin/tock").string();
+    const std::string tool = place(fs::path("bin") / tock_file).string();
     const std::string runner = std::string(PIPE_CHILD_PATH) + " echo-args";
     auto command = tool_command_for("tock", context({{std::string(runner_variable), runner}}));
     ASSERT_TRUE(command.ok());

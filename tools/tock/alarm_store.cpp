@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/path_text.hpp"
+#include "host.hpp"
+
 namespace tock {
 namespace {
 
@@ -37,17 +40,17 @@ std::optional<std::string> record_alarm(const std::filesystem::path& home, const
     const std::filesystem::path file = alarm_file(home);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return "cannot create " + file.parent_path().string() + ": " + error.message();
+    if (error) return "cannot create " + proctor::path_to_utf8(file.parent_path()) + ": " + error.message();
 
-    std::FILE* stream = std::fopen(file.c_str(), "ab");
-    if (stream == nullptr) return "cannot open " + file.string() + ": " + std::strerror(errno);
+    std::FILE* stream = open_file(proctor::path_to_utf8(file), "ab");
+    if (stream == nullptr) return "cannot open " + proctor::path_to_utf8(file) + ": " + std::strerror(errno);
     // One write per alarm, so that tools appending at once never mix their lines.
     const std::string line = alarm_line(alarm);
     const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
     const int write_errno = errno;
     const bool closed = std::fclose(stream) == 0;
-    if (!written) return "cannot write " + file.string() + ": " + std::strerror(write_errno);
-    if (!closed) return "cannot write " + file.string() + ": " + std::strerror(errno);
+    if (!written) return "cannot write " + proctor::path_to_utf8(file) + ": " + std::strerror(write_errno);
+    if (!closed) return "cannot write " + proctor::path_to_utf8(file) + ": " + std::strerror(errno);
     return std::nullopt;
 }
 

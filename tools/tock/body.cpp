@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/utf8.hpp"
+#include "host.hpp"
 
 namespace tock {
 namespace {
@@ -50,7 +51,7 @@ BodyResult read_body(const BodySource& source) {
     if (const auto* words = std::get_if<FromArguments>(&source)) return checked_body(join_words(words->words));
     if (const auto* file = std::get_if<FromMessageFile>(&source)) {
         const std::string what = "message file \"" + file->path + "\"";
-        std::FILE* stream = std::fopen(file->path.c_str(), "rb");
+        std::FILE* stream = open_file(file->path, "rb");
         if (stream == nullptr) return BodyResult{{}, "cannot read " + what + ": " + std::strerror(errno)};
         BodyResult body = read_stream(stream, what);
         std::fclose(stream);

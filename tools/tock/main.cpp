@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "alarm_store.hpp"
 #include "arguments.hpp"
 #include "body.hpp"
+#include "core/path_text.hpp"
+#include "host.hpp"
 
 namespace tock {
 namespace {
@@ -31,8 +32,8 @@ int report(const std::string& line, int status) {
 
 std::optional<std::string> home_directory() {
     for (const char* name : {"HOME", "USERPROFILE"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return std::string(value);
+        auto value = environment_value(name);
+        if (value && !value->empty()) return value;
     }
     return std::nullopt;
 }
@@ -61,7 +62,7 @@ int new_alarm(const NewAlarmRequest& request) {
     if (!home) return report("NEW-ALARM-FAILED: no home directory; set HOME", exit_rejected);
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    if (const auto failure = record_alarm(*home, Alarm{request.id, now.count() + *offset, body.text})) {
+    if (const auto failure = record_alarm(proctor::path_from_utf8(*home), Alarm{request.id, now.count() + *offset, body.text})) {
         return report("NEW-ALARM-FAILED: " + *failure, exit_rejected);
     }
     return report("NEW-ALARM-SCHEDULED " + request.id, 0);
@@ -87,7 +88,8 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     try {
-        return tock::run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+        tock::use_binary_streams();
+        return tock::run(tock::program_arguments(argc, argv));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tock: %s\n", error.what());
         return 70;

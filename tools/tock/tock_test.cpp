@@ -97,9 +97,8 @@ TEST(AlarmStore, AppendsOneEscapedLinePerAlarm) {
     std::filesystem::remove_all(home);
     ASSERT_FALSE(record_alarm(home, Alarm{"a", 100, "say \"hi\"\\\n\x01"}).has_value());
     ASSERT_FALSE(record_alarm(home, Alarm{"b", 200, "caf\xc3\xa9"}).has_value());
-    std::ifstream file(alarm_file(home), std::ios::binary);
     std::stringstream content;
-    content << file.rdbuf();
+    content << std::ifstream(alarm_file(home), std::ios::binary).rdbuf();  // closed before the removal below
     EXPECT_EQ(content.str(),
               "{\"id\":\"a\",\"due\":100,\"body\":\"say \\\"hi\\\"\\\\\\u000a\\u0001\"}\n"
               "{\"id\":\"b\",\"due\":200,\"body\":\"caf\xc3\xa9\"}\n");

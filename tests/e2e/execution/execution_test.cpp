@@ -147,7 +147,9 @@ TEST(Execution, BacktraceVariableShowsABacktraceInsteadOfTheNote) {
         const auto first = run.out.find("first failure\nstack backtrace:\n   0: ");
         ASSERT_NE(first, std::string::npos) << run.out;
         EXPECT_NE(run.out.find("second failure\nstack backtrace:\n   0: ", first), std::string::npos);
-        EXPECT_NE(run.out.find(": proctor::fail("), std::string::npos);
+        if (!e2e::not_on_windows("a Windows executable keeps no symbol table to name the frames")) {
+            EXPECT_NE(run.out.find(": proctor::fail("), std::string::npos);
+        }
     }
     const Finished off = run_fixture({"--test-threads", "1", "fails_first"}, {{"PROCTOR_BACKTRACE", "0"}});
     EXPECT_NE(off.out.find("first failure\n" + backtrace_note), std::string::npos) << off.out;
@@ -333,6 +335,9 @@ TEST(Execution, OtherThreadStartFailureStopsTheProgram) {
 }
 
 TEST(Execution, ReportWriteFailureEndsWith101) {
+    if (auto reason = e2e::not_on_windows("the redirections need a POSIX shell, /dev/full and descriptor numbers")) {
+        GTEST_SKIP() << *reason;
+    }
     struct Case {
         std::string redirection;
         std::vector<std::string> arguments;
@@ -356,7 +361,11 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
 
 TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
     const Finished run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
+#ifdef _WIN32
+    EXPECT_EQ(run.status, support::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
+#else
     EXPECT_EQ(run.status, support::ExitStatus::killed_by_signal(SIGABRT));
+#endif
     EXPECT_EQ(run.out, "\nrunning 1 test\ntest terminates ... captured before the end\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
                                    "terminate called without an active exception\n" +

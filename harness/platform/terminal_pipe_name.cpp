@@ -1,6 +1,6 @@
-#include "term/terminal_pipe_name.hpp"
+#include "platform/terminal_pipe_name.hpp"
 
-namespace proctor {
+namespace proctor::platform {
 
 bool is_terminal_pipe_name(std::string_view pipe_name) {
     const std::size_t backslash = pipe_name.rfind('\\');
@@ -8,4 +8,4 @@ bool is_terminal_pipe_name(std::string_view pipe_name) {
     return (base.starts_with("msys-") || base.starts_with("cygwin-")) && base.find("-pty") != std::string_view::npos;
 }
 
-}  // namespace proctor
+}  // namespace proctor::platform

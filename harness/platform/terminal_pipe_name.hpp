@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace proctor {
+namespace proctor::platform {
 
 // Whether a pipe with this file name is the pseudo-terminal of an msys or
 // cygwin terminal emulator: the part after the last backslash begins with
@@ -10,4 +10,4 @@ namespace proctor {
 // counts as a terminal on Windows.
 bool is_terminal_pipe_name(std::string_view pipe_name);
 
-}  // namespace proctor
+}  // namespace proctor::platform

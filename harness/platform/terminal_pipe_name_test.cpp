@@ -1,8 +1,8 @@
-#include "term/terminal_pipe_name.hpp"
+#include "platform/terminal_pipe_name.hpp"
 
 #include <gtest/gtest.h>
 
-namespace proctor {
+namespace proctor::platform {
 namespace {
 
 TEST(TerminalPipeName, RecognisesTerminalEmulatorPipes) {
@@ -23,4 +23,4 @@ TEST(TerminalPipeName, RecognisesTerminalEmulatorPipes) {
 }
 
 }  // namespace
-}  // namespace proctor
+}  // namespace proctor::platform

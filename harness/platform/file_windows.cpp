@@ -1,0 +1,28 @@
+#include "platform/file.hpp"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/utf16.hpp"
+#include "platform/windows_error.hpp"
+
+namespace proctor::platform {
+
+// The handle is not inheritable, so child processes never hold the file open.
+IoResult<int> open_file_for_writing(const std::string& path) {
+    const HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return last_windows_io_error();
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        return IoError::other("no file descriptor left for the file");
+    }
+    return fd;
+}
+
+void close_file(int fd) { _close(fd); }
+
+}  // namespace proctor::platform

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows variant: installs the MinGW-w64 cross compiler and Wine when
+# missing, cross-builds into build-windows and runs the unit and end-to-end
+# tests on the .exe files under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+packages=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "installing: ${missing[*]}" >&2
+    $sudo apt-get update -qq </dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+fi
+
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+export WINEPREFIX=$PWD/build-windows/wine
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Wine's background services must not outlive the tests, whatever happens.
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+# A new prefix prints a few lines on first use: create it before any test runs.
+# With the default crash debugger a crashing program can exit with status 0.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot --init </dev/null >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+        /v Debugger /t REG_SZ /d no-debugger.exe /f </dev/null >/dev/null 2>&1
+    wineserver -w
+fi
+
+# GoogleTest from the packaged sources, built once for the cross target.
+gtest_prefix=$PWD/build-windows-gtest/install
+if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B build-windows-gtest -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
+    cmake --build build-windows-gtest --target install -- -j"$(nproc)" >/dev/null
+fi
+
+build_tree build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPROCTOR_WERROR=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
+
+# Started lazily under CTest, Wine's services would inherit a test's output
+# pipe and CTest would wait for them forever: start them first, detached.
+# A server still running on this prefix (a persistent one never ends by
+# itself) is stopped first: "wineserver -p" refuses to start beside it.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+ctest --test-dir build-windows --output-on-failure -j"$(nproc)" --timeout 300
