@@ -108,17 +108,17 @@ std::vector<std::string> description_lines(Option option) {
     return {};
 }
 
-std::string names_and_hint(const OptionSpec& spec) {
+std::string names_and_hint(const OptionSpec& row) {
     std::string text = "    ";
-    if (spec.short_name != '\0') {
+    if (row.short_name != '\0') {
         text += '-';
-        text += spec.short_name;
-        text += spec.long_name.empty() ? " " : ", ";
+        text += row.short_name;
+        text += row.long_name.empty() ? " " : ", ";
     } else {
         text += "    ";
     }
-    if (!spec.long_name.empty()) text += "--" + std::string(spec.long_name) + " ";
-    if (spec.takes_value()) text += spec.hint;
+    if (!row.long_name.empty()) text += "--" + std::string(row.long_name) + " ";
+    if (row.takes_value()) text += row.hint;
     return text;
 }
 
@@ -209,9 +209,9 @@ std::string help_row(std::string_view names_and_hint, const std::vector<std::str
 
 std::string help_text(std::string_view program) {
     std::string text = "Usage: " + std::string(program) + " [OPTIONS] [FILTERS...]\n\nOptions:\n";
-    for (const OptionSpec& spec : option_table) {
-        if (spec.hidden) continue;
-        text += help_row(names_and_hint(spec), description_lines(spec.option)) + "\n";
+    for (const OptionSpec& row : option_table) {
+        if (row.hidden) continue;
+        text += help_row(names_and_hint(row), description_lines(row.option)) + "\n";
     }
     text += "\n\n";
     text +=

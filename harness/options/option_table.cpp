@@ -34,16 +34,16 @@ const std::array<OptionSpec, option_count> option_table = {{
 
 std::optional<Option> find_long_option(std::string_view name) {
     if (name.empty()) return std::nullopt;
-    for (const OptionSpec& spec : option_table) {
-        if (spec.long_name == name) return spec.option;
+    for (const OptionSpec& row : option_table) {
+        if (row.long_name == name) return row.option;
     }
     return std::nullopt;
 }
 
 std::optional<Option> find_short_option(std::string_view name) {
     if (name.size() != 1) return std::nullopt;
-    for (const OptionSpec& spec : option_table) {
-        if (spec.short_name != '\0' && spec.short_name == name.front()) return spec.option;
+    for (const OptionSpec& row : option_table) {
+        if (row.short_name != '\0' && row.short_name == name.front()) return row.option;
     }
     return std::nullopt;
 }

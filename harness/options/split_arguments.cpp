@@ -107,9 +107,9 @@ std::variant<SplitArguments, std::string> split_arguments(std::span<const std::s
 }
 
 std::optional<std::string> find_repeated_option(const SplitArguments& split) {
-    for (const OptionSpec& spec : option_table) {
-        if (spec.arity != OptionArity::repeatable && split.values(spec.option).size() > 1) {
-            return "Option " + quoted(spec.display_name()) + " given more than once";
+    for (const OptionSpec& row : option_table) {
+        if (row.arity != OptionArity::repeatable && split.values(row.option).size() > 1) {
+            return "Option " + quoted(row.display_name()) + " given more than once";
         }
     }
     return std::nullopt;

@@ -58,33 +58,33 @@ std::string digits_of(std::uint32_t value, unsigned base, bool upper) {
     return digits;
 }
 
-std::string format_number(std::int32_t value, const FormatSpec& spec) {
+std::string format_number(std::int32_t value, const FormatSpec& directive) {
     std::string sign;
     std::string prefix;
     std::string digits;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'd':
         digits = digits_of(value < 0 ? 0u - bits(value) : bits(value), 10, false);
-        sign = value < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+        sign = value < 0 ? "-" : directive.plus ? "+" : directive.space ? " " : "";
         break;
     case 'o': digits = digits_of(bits(value), 8, false); break;
     default:
-        digits = digits_of(bits(value), 16, spec.conversion == 'X');
-        if (spec.alternate && value != 0) prefix = spec.conversion == 'X' ? "0X" : "0x";
+        digits = digits_of(bits(value), 16, directive.conversion == 'X');
+        if (directive.alternate && value != 0) prefix = directive.conversion == 'X' ? "0X" : "0x";
         break;
     }
-    if (spec.precision) {
-        if (*spec.precision == 0 && value == 0) digits.clear();
-        if (digits.size() < static_cast<std::size_t>(*spec.precision)) {
-            digits.insert(0, static_cast<std::size_t>(*spec.precision) - digits.size(), '0');
+    if (directive.precision) {
+        if (*directive.precision == 0 && value == 0) digits.clear();
+        if (digits.size() < static_cast<std::size_t>(*directive.precision)) {
+            digits.insert(0, static_cast<std::size_t>(*directive.precision) - digits.size(), '0');
         }
     }
-    if (spec.conversion == 'o' && spec.alternate && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
+    if (directive.conversion == 'o' && directive.alternate && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
 
     const std::size_t length = sign.size() + prefix.size() + digits.size();
-    const std::size_t padding = static_cast<std::size_t>(spec.width) > length ? spec.width - length : 0;
-    if (spec.left) return sign + prefix + digits + std::string(padding, ' ');
-    if (spec.zero && !spec.precision) return sign + prefix + std::string(padding, '0') + digits;
+    const std::size_t padding = static_cast<std::size_t>(directive.width) > length ? directive.width - length : 0;
+    if (directive.left) return sign + prefix + digits + std::string(padding, ' ');
+    if (directive.zero && !directive.precision) return sign + prefix + std::string(padding, '0') + digits;
     return std::string(padding, ' ') + sign + prefix + digits;
 }
 
@@ -195,9 +195,9 @@ private:
         case 'o':
         case 'x':
         case 'X': {
-            FormatSpec spec;
-            spec.conversion = c;
-            return print_number(spec);
+            FormatSpec directive;
+            directive.conversion = c;
+            return print_number(directive);
         }
         case ':':
         case '#':
@@ -252,43 +252,43 @@ private:
 
     // %[[:]flags][width[.precision]][doxXs]
     Failure formatted() {
-        FormatSpec spec;
+        FormatSpec directive;
         if (peek() == ':') {
             next();
             for (;; next()) {
                 const char flag = peek();
-                if (flag == '-') spec.left = true;
-                else if (flag == '+') spec.plus = true;
-                else if (flag == '#') spec.alternate = true;
-                else if (flag == ' ') spec.space = true;
+                if (flag == '-') directive.left = true;
+                else if (flag == '+') directive.plus = true;
+                else if (flag == '#') directive.alternate = true;
+                else if (flag == ' ') directive.space = true;
                 else break;
             }
         } else {
             for (;; next()) {
                 const char flag = peek();
-                if (flag == '#') spec.alternate = true;
-                else if (flag == ' ') spec.space = true;
+                if (flag == '#') directive.alternate = true;
+                else if (flag == ' ') directive.space = true;
                 else break;
             }
         }
-        if (peek() == '0') spec.zero = true;
-        if (!field_size(spec.width)) return "format width overflow";
+        if (peek() == '0') directive.zero = true;
+        if (!field_size(directive.width)) return "format width overflow";
         if (peek() == '.') {
             next();
-            spec.precision = 0;
-            if (!field_size(*spec.precision)) return "format precision overflow";
+            directive.precision = 0;
+            if (!field_size(*directive.precision)) return "format precision overflow";
         }
         if (at_end()) return "invalid format specifier";
-        spec.conversion = next();
-        if (spec.conversion == 's') {
+        directive.conversion = next();
+        if (directive.conversion == 's') {
             std::int32_t ignored = 0;
             if (!pop(ignored)) return "stack is empty";
             return "non-number on stack with %s";
         }
-        if (spec.conversion != 'd' && spec.conversion != 'o' && spec.conversion != 'x' && spec.conversion != 'X') {
+        if (directive.conversion != 'd' && directive.conversion != 'o' && directive.conversion != 'x' && directive.conversion != 'X') {
             return "invalid format specifier";
         }
-        return print_number(spec);
+        return print_number(directive);
     }
 
     // Reads decimal digits into `size`; false when they pass the largest field size.
@@ -300,10 +300,10 @@ private:
         return true;
     }
 
-    Failure print_number(const FormatSpec& spec) {
+    Failure print_number(const FormatSpec& directive) {
         std::int32_t value = 0;
         if (!pop(value)) return "stack is empty";
-        output_ += format_number(value, spec);
+        output_ += format_number(value, directive);
         return {};
     }
 
