@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev clang-14 libclang-rt-14-dev ncurses-bin ncurses-term libxml2-utils jq tmux)
+packages=(cmake ninja-build g++ libgtest-dev clang clang-14 libclang-rt-14-dev ncurses-bin ncurses-term libxml2-utils jq tmux python3)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
