@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #include "platform/utf16.hpp"
 #include "support/windows_command_line.hpp"
@@ -25,6 +26,23 @@ SystemResult<std::array<PipeEnd, 2>> make_pipe() {
     HANDLE read_end = nullptr, write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return last_error();
     return std::array<PipeEnd, 2>{PipeEnd(pipe_handle(read_end)), PipeEnd(pipe_handle(write_end))};
+}
+
+// An inheritable duplicate of one end, for a child to receive.
+SystemResult<PipeEnd> inheritable_copy(const PipeEnd& end) {
+    const HANDLE self = GetCurrentProcess();
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(self, handle_of(end.handle()), self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) return last_error();
+    return PipeEnd(pipe_handle(copy));
+}
+
+// Held while a child's ends exist as inheritable handles. Not every system
+// honours the handle list (Wine passes every inheritable handle on), so a
+// child started from another thread meanwhile would keep this child's output
+// pipes open, and their readers would wait for an end of file that never comes.
+std::mutex& inheritable_ends_mutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 // "NAME=value" entries, each ending in NUL, sorted by name without regard to
@@ -141,33 +159,41 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
         if (!made) return made.error();
         *pipe = std::move(made.value());
     }
-    // Only the child's ends become inheritable, and only the list below passes them on.
-    const std::array<HANDLE, 3> child_ends{handle_of(input[0].handle()), handle_of(output[1].handle()),
-                                           handle_of(error[1].handle())};
-    for (HANDLE end : child_ends) {
-        if (!SetHandleInformation(end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return last_error();
-    }
-    InheritedHandleList inherited(child_ends);
-    if (!inherited.ready()) return last_error();
-
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = child_ends[0];
-    startup.StartupInfo.hStdOutput = child_ends[1];
-    startup.StartupInfo.hStdError = child_ends[2];
-    startup.lpAttributeList = inherited.attributes();
-
     std::wstring wide_command_line = to_wide(*command_line);
     std::wstring environment = environment_block(launch.environment);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
-                        &startup.StartupInfo, &started)) {
-        return last_error(launch.program);
+    {
+        // Inheritable copies of the child's ends exist only inside this block
+        // (declared after the lock, they close before it is released), and
+        // only the list below passes them on.
+        const std::lock_guard lock(inheritable_ends_mutex());
+        std::array<PipeEnd, 3> copies;
+        const PipeEnd* const child_ends[] = {&input[0], &output[1], &error[1]};
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            auto copy = inheritable_copy(*child_ends[i]);
+            if (!copy) return copy.error();
+            copies[i] = std::move(copy.value());
+        }
+        const std::array<HANDLE, 3> inheritable{handle_of(copies[0].handle()), handle_of(copies[1].handle()),
+                                                handle_of(copies[2].handle())};
+        InheritedHandleList inherited(inheritable);
+        if (!inherited.ready()) return last_error();
+
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof startup;
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = inheritable[0];
+        startup.StartupInfo.hStdOutput = inheritable[1];
+        startup.StartupInfo.hStdError = inheritable[2];
+        startup.lpAttributeList = inherited.attributes();
+        if (!CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
+                            CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
+                            &startup.StartupInfo, &started)) {
+            return last_error(launch.program);
+        }
     }
     CloseHandle(started.hThread);
-    // The child's ends close here with the PipeEnds that hold them; the child has its own copies.
+    // The child has its own copies of its ends; this process's close here.
     return StartedChild{ChildProcess(reinterpret_cast<ChildProcess::Id>(started.hProcess)), std::move(input[1]),
                         std::move(output[0]), std::move(error[0])};
 }
