@@ -6,18 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-packages=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    echo "installing: ${missing[*]}" >&2
-    $sudo apt-get update -qq </dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
-fi
+install_packages g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev
 
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 export WINEPREFIX=$PWD/build-windows/wine
