@@ -266,7 +266,7 @@ TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
                   "\n");
 }
 
-// The fixture's hooks make a test count as running long after 200 ms; slow takes a second.
+// The fixture's hooks make a test count as running long after 500 ms; slow takes a second.
 TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
     const Variables short_warning = {{"EXECUTION_FIXTURE_HOOKS", "short-warning"}};
     const Finished parallel =
