@@ -25,7 +25,13 @@ public:
     PipeEnd() = default;
     explicit PipeEnd(Handle handle) : handle_(handle) {}
     PipeEnd(PipeEnd&& other) noexcept : handle_(other.release()) {}
-    PipeEnd& operator=(PipeEnd&& other) noexcept;
+    PipeEnd& operator=(PipeEnd&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = other.release();
+        }
+        return *this;
+    }
     PipeEnd(const PipeEnd&) = delete;
     PipeEnd& operator=(const PipeEnd&) = delete;
     ~PipeEnd() { close(); }

@@ -97,14 +97,6 @@ struct SpawnSettings {
 
 }  // namespace
 
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.release();
-    }
-    return *this;
-}
-
 void PipeEnd::close() {
     // On Linux the descriptor is released even when close() reports EINTR, so it is never retried.
     if (is_open()) ::close(fd_of(release()));

@@ -98,14 +98,6 @@ private:
 
 }  // namespace
 
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.release();
-    }
-    return *this;
-}
-
 void PipeEnd::close() {
     if (is_open()) CloseHandle(handle_of(release()));
 }
