@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "platform/utf16.hpp"
 
 namespace proctor::platform {
@@ -29,14 +35,11 @@ TEST(WindowsThread, CarriesItsFullNameAndReservesTheStackAskedFor) {
     NativeThread thread = start(name, stack_size, [&] {
         GetCurrentThreadStackLimits(&low, &high);
         worker_id = current_thread_id();
-        // The name is set by the starting thread; wait until it has been.
-        for (int tries = 0; get_description != nullptr && tries < 1000 && seen_name != name; ++tries) {
-            PWSTR description = nullptr;
-            if (SUCCEEDED(get_description(GetCurrentThread(), &description))) {
-                seen_name = from_wide(description);
-                LocalFree(description);
-            }
-            if (seen_name != name) Sleep(1);
+        // The thread names itself before its body runs.
+        PWSTR description = nullptr;
+        if (get_description != nullptr && SUCCEEDED(get_description(GetCurrentThread(), &description))) {
+            seen_name = from_wide(description);
+            LocalFree(description);
         }
     });
     thread.join();
@@ -49,6 +52,62 @@ TEST(WindowsThread, CarriesItsFullNameAndReservesTheStackAskedFor) {
         EXPECT_EQ(seen_name, name);
     }
     EXPECT_GE(processor_count(), 1u);
+}
+
+// Lets a group of threads go on only once all of them have arrived.
+class StartingLine {
+public:
+    explicit StartingLine(int count) : waiting_(count) {}
+    void arrive_and_wait() {
+        std::unique_lock lock(mutex_);
+        if (--waiting_ == 0) arrived_.notify_all();
+        arrived_.wait(lock, [&] { return waiting_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    int waiting_;
+};
+
+std::atomic<int> exit_destructors_run{0};
+
+// A thread_local with a destructor, which the thread registers to run at its
+// exit. It touches no storage of its own: MinGW-w64 frees that first.
+struct RunsAtThreadExit {
+    ~RunsAtThreadExit() { exit_destructors_run.fetch_add(1); }
+};
+thread_local RunsAtThreadExit exit_marker;
+
+void register_exit_destructor() {
+    [[maybe_unused]] RunsAtThreadExit* volatile registered = &exit_marker;
+}
+
+// Harness threads end at the same moment as std::thread helpers whose
+// thread_local destructors run at exit. Threads of two different kinds (the C
+// runtime's and the pthread library's) would take the loader lock and the
+// pthread library's lock in opposite orders and could hang here.
+TEST(WindowsThread, HarnessThreadsEndAlongsideHelperThreadsWithoutHanging) {
+    constexpr int rounds = 200;
+    constexpr int pairs = 3;
+    for (int round = 0; round < rounds; ++round) {
+        StartingLine line(2 * pairs);
+        std::vector<NativeThread> harness_threads;
+        std::vector<std::thread> helpers;
+        for (int i = 0; i < pairs; ++i) {
+            harness_threads.push_back(start("harness", 64 * 1024, [&] {
+                register_exit_destructor();
+                line.arrive_and_wait();
+            }));
+            helpers.emplace_back([&] {
+                register_exit_destructor();
+                line.arrive_and_wait();
+            });
+        }
+        for (auto& thread : harness_threads) thread.join();
+        for (auto& helper : helpers) helper.join();
+    }
+    EXPECT_EQ(exit_destructors_run.load(), rounds * pairs * 2);
 }
 
 }  // namespace

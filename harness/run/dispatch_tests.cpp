@@ -63,7 +63,7 @@ private:
         }
         // The worker keeps its own copies: an abandoned worker outlives this dispatch.
         auto body = [channel = channel_, number, entry, test_run = settings_.test_run] {
-            set_current_thread_name(std::string(entry.name));
+            set_current_thread_name(entry.name);
             channel->send({number, run_test(entry, test_run)});
         };
         auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);

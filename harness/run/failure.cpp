@@ -12,7 +12,8 @@
 namespace proctor {
 namespace {
 
-thread_local std::string thread_name = "<unnamed>";
+// A view, not a string: no thread_local here has a destructor (see output_capture.cpp).
+thread_local std::string_view thread_name = "<unnamed>";
 std::atomic<bool> first_report_written{false};
 
 bool backtraces_enabled() {
@@ -25,11 +26,11 @@ bool backtraces_enabled() {
 
 }  // namespace
 
-const std::string& current_thread_name() { return thread_name; }
-void set_current_thread_name(std::string name) { thread_name = std::move(name); }
+std::string_view current_thread_name() { return thread_name; }
+void set_current_thread_name(std::string_view name) { thread_name = name; }
 
 std::string format_failure_report(std::string_view message, const SourceLocation& where) {
-    std::string report = "\nthread '" + thread_name + "' (" + std::to_string(platform::current_thread_id()) +
+    std::string report = "\nthread '" + std::string(thread_name) + "' (" + std::to_string(platform::current_thread_id()) +
                          ") panicked at " + std::string(where.file) + ":" + std::to_string(where.line) + ":" +
                          std::to_string(where.column) + ":\n";
     report.append(message);

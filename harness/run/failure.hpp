@@ -37,8 +37,9 @@ std::string format_failure_report(std::string_view message, const SourceLocation
 void write_failure_report(std::string_view message, const SourceLocation& where);
 
 // The harness's name for the calling thread: "main" on the coordinating thread,
-// the test name on a worker, "<unnamed>" elsewhere.
-const std::string& current_thread_name();
-void set_current_thread_name(std::string name);
+// the test name on a worker, "<unnamed>" elsewhere. The text named must outlive
+// the thread's use of it (names come from the registry or are literals).
+std::string_view current_thread_name();
+void set_current_thread_name(std::string_view name);
 
 }  // namespace proctor

@@ -10,7 +10,8 @@ namespace proctor {
 CaptureBuffer* current_capture();
 
 // Sends the calling thread's output to `buffer` (or to the console when it is
-// null) until the scope ends, then restores what was there before.
+// null) until the scope ends, then restores what was there before. Scopes of
+// a thread nest: each lives on that thread's stack.
 class CaptureScope {
 public:
     explicit CaptureScope(std::shared_ptr<CaptureBuffer> buffer);
@@ -19,7 +20,8 @@ public:
     CaptureScope& operator=(const CaptureScope&) = delete;
 
 private:
-    std::shared_ptr<CaptureBuffer> previous_;
+    std::shared_ptr<CaptureBuffer> buffer_;
+    const std::shared_ptr<CaptureBuffer>* previous_;
 };
 
 // While on, threads started through spawn_thread capture into the buffer of

@@ -1,0 +1,82 @@
+#include "platform/thread.hpp"
+
+#include <cerrno>
+#include <pthread.h>
+
+#include "core/io_status.hpp"
+#include "platform/thread_os.hpp"
+
+// Every harness thread is a pthread, on Windows too (MinGW-w64's winpthreads).
+// Mixing threads of the runtime's own _beginthreadex with pthreads deadlocks
+// there: a pthread ends holding winpthreads' global lock while its
+// thread_local destructors wait for the loader lock, and a non-pthread thread
+// ends holding the loader lock while winpthreads waits for that global lock.
+
+namespace proctor::platform {
+
+struct NativeThread::State {
+    pthread_t handle{};
+};
+
+NativeThread::NativeThread() = default;
+NativeThread::NativeThread(std::unique_ptr<State> state) : state_(std::move(state)) {}
+NativeThread::NativeThread(NativeThread&&) noexcept = default;
+NativeThread& NativeThread::operator=(NativeThread&&) noexcept = default;
+
+NativeThread::~NativeThread() {
+    if (state_) detach();
+}
+
+namespace {
+
+// The value a thread hands to pthread_join when its body ended by an exception.
+char body_failed_marker;
+
+struct ThreadStart {
+    std::string name;
+    std::function<void()> body;
+};
+
+void* run_body(void* raw) {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+    // Named from inside, so that the name is in place before the body runs.
+    name_current_thread(start->name);
+    try {
+        start->body();
+    } catch (...) {
+        return &body_failed_marker;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool NativeThread::join() {
+    void* ending = nullptr;
+    pthread_join(state_->handle, &ending);
+    state_.reset();
+    return ending == &body_failed_marker;
+}
+
+void NativeThread::detach() {
+    pthread_detach(state_->handle);
+    state_.reset();
+}
+
+ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
+    const auto usable = usable_stack_size(stack_size);
+    if (const auto* refusal = std::get_if<std::string>(&usable)) return ThreadStartError{false, *refusal};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    int status = pthread_attr_setstacksize(&attributes, std::get<std::size_t>(usable));
+
+    auto owned = std::make_unique<ThreadStart>(ThreadStart{name, std::move(body)});
+    auto state = std::make_unique<NativeThread::State>();
+    if (status == 0) status = pthread_create(&state->handle, &attributes, run_body, owned.get());
+    pthread_attr_destroy(&attributes);
+    if (status != 0) return ThreadStartError{status == EAGAIN, IoError::from_os(status).description};
+    owned.release();  // the thread owns its body now
+    return NativeThread{std::move(state)};
+}
+
+}  // namespace proctor::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the thread layer asks of each OS beside the pthread calls themselves.
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+namespace proctor::platform {
+
+// Gives the calling thread `name`, as far as the OS keeps one.
+void name_current_thread(const std::string& name);
+
+// `requested` rounded to a stack size the OS accepts, never below it, or the
+// reason why no thread can have that stack.
+std::variant<std::size_t, std::string> usable_stack_size(std::size_t requested);
+
+}  // namespace proctor::platform
