@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then runs the whole test suite: the default build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer
-# build of the concurrency tests, and the fuzzers for a bounded time.
+# build of the concurrency tests, the fuzzers for a bounded time, and the
+# Windows variant (cross-built with MinGW-w64, tested under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -24,5 +25,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 step "fuzzers"
 build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPROCTOR_FUZZ=ON -DPROCTOR_BUILD_TESTS=OFF
 ./scripts/fuzz.sh build-fuzz "${PROCTOR_FUZZ_SECONDS:-20}"
+
+step "Windows variant (MinGW-w64 cross build, tested under Wine)"
+./scripts/windows.sh
 
 step "all tests passed"

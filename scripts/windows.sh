@@ -40,9 +40,13 @@ build_tree build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=
 # Started lazily under CTest, Wine's services would inherit a test's output
 # pipe and CTest would wait for them forever: start them first, detached.
 # A server still running on this prefix (a persistent one never ends by
-# itself) is stopped first: "wineserver -p" refuses to start beside it.
-wineserver -k 2>/dev/null || true
-wineserver -w
+# itself) is stopped first: "wineserver -p" refuses to start beside it. The
+# wait is bounded: a server killed in the middle of starting a process has been
+# seen to keep "wineserver -w" waiting until it is killed again.
+for attempt in 1 2 3; do
+    wineserver -k 2>/dev/null || true
+    timeout 30 wineserver -w && break
+done
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 

@@ -67,6 +67,8 @@ std::wstring environment_block(const EnvironmentEntries& environment) {
     return block;
 }
 
+constexpr int start_attempts = 3;
+
 // Names the handles a child may inherit; other inheritable handles of this
 // process (those of children that other threads are starting) stay out.
 class InheritedHandleList {
@@ -178,10 +180,16 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
         startup.StartupInfo.hStdOutput = inheritable[1];
         startup.StartupInfo.hStdError = inheritable[2];
         startup.lpAttributeList = inherited.attributes();
-        if (!CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
-                            CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
-                            &startup.StartupInfo, &started)) {
-            return last_error(launch.program);
+        // Wine answers ERROR_INTERNAL_ERROR, now and then under load, for a new
+        // process that ended before its start-up was done: none of the program
+        // has run then, so the start is tried again a few times.
+        for (int attempt = 1;; ++attempt) {
+            if (CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
+                               CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
+                               &startup.StartupInfo, &started)) {
+                break;
+            }
+            if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == start_attempts) return last_error(launch.program);
         }
     }
     CloseHandle(started.hThread);
