@@ -15,7 +15,8 @@ std::atomic<bool> inheritance_on{false};
 
 CaptureBuffer* current_capture() { return thread_capture != nullptr ? thread_capture->get() : nullptr; }
 
-CaptureScope::CaptureScope(std::shared_ptr<CaptureBuffer> buffer) : buffer_(std::move(buffer)), previous_(thread_capture) {
+CaptureScope::CaptureScope(std::shared_ptr<CaptureBuffer> buffer)
+    : buffer_(std::move(buffer)), previous_(thread_capture) {
     thread_capture = &buffer_;
 }
 
