@@ -9,17 +9,69 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <spawn.h>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
-#include "bench/measured_child.hpp"
+extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Variables = std::vector<std::pair<std::string, std::string>>;
+
+// What one run of a program cost.
+struct ChildCost {
+    std::chrono::nanoseconds wall{0};
+    std::size_t peak_resident_bytes = 0;
+    int exit_code = -1;  // -1 when it did not exit normally
+};
+
+// Runs `program` with `arguments`, its standard output on /dev/null and the
+// given variables set on top of this process's environment, and waits for it.
+// Inherited PROCTOR_ variables are left out, so the harness runs with its defaults.
+ChildCost run_measured(const std::string& program, const std::vector<std::string>& arguments,
+                       const Variables& variables) {
+    std::vector<std::string> environment_texts;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind("PROCTOR_", 0) != 0) environment_texts.emplace_back(*entry);
+    }
+    for (const auto& [name, value] : variables) environment_texts.push_back(name + "=" + value);
+    std::vector<char*> environment;
+    for (std::string& text : environment_texts) environment.push_back(text.data());
+    environment.push_back(nullptr);
+
+    std::vector<std::string> argument_texts = {program};
+    argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argument_texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) throw std::runtime_error("cannot start " + program);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ChildCost cost;
+    cost.wall = Clock::now() - start;
+    cost.peak_resident_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
+    cost.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cost;
+}
 
 constexpr int repetitions = 5;  // each figure is the best of this many runs
 
@@ -33,15 +85,14 @@ std::chrono::nanoseconds best_of(const std::function<std::chrono::nanoseconds()>
     return best;
 }
 
-bench::ChildCost run_suite(const std::string& suite, std::size_t count, const std::vector<std::string>& arguments) {
-    return bench::run_measured(BENCH_SUITE_PATH, arguments,
-                               Variables{{"BENCH_SUITE", suite}, {"BENCH_COUNT", std::to_string(count)}});
+ChildCost run_suite(const std::string& suite, std::size_t count, const std::vector<std::string>& arguments) {
+    return run_measured(BENCH_SUITE_PATH, arguments, {{"BENCH_SUITE", suite}, {"BENCH_COUNT", std::to_string(count)}});
 }
 
 std::chrono::nanoseconds best_suite_wall(const std::string& suite, std::size_t count,
                                          const std::vector<std::string>& arguments) {
     return best_of([&] {
-        const bench::ChildCost cost = run_suite(suite, count, arguments);
+        const ChildCost cost = run_suite(suite, count, arguments);
         if (cost.exit_code != 0) std::fprintf(stderr, "warning: %s suite exited with %d\n", suite.c_str(), cost.exit_code);
         return cost.wall;
     });

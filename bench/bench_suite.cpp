@@ -15,17 +15,26 @@
 #include <thread>
 #include <vector>
 
-#include "bench/small_child.hpp"
 #include "proctor.hpp"
+#include "support/child_run.hpp"
+#include "support/host.hpp"
 
 namespace {
+
+// Runs `true` as a child with its three standard streams on pipes, the way
+// the intake tests run the tool, and waits for it. False when that failed.
+bool run_small_child() {
+    static const support::EnvironmentEntries environment = support::process_environment();
+    const auto ran = support::run_to_completion(support::ChildLaunch{"true", {}, environment}, std::nullopt);
+    return ran.ok() && ran.value().status.success();
+}
 
 void does_nothing() {}
 
 void sleeps() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
 void runs_a_child() {
-    if (!bench::run_small_child()) proctor::fail("the small child did not run");
+    if (!run_small_child()) proctor::fail("the small child did not run");
 }
 
 std::size_t bare_spawn_count = 0;
@@ -33,7 +42,7 @@ std::size_t bare_spawn_count = 0;
 void spawns_from_two_bare_threads() {
     auto half = [] {
         for (std::size_t i = 0; i < bare_spawn_count / 2; ++i) {
-            if (!bench::run_small_child()) proctor::fail("the small child did not run");
+            if (!run_small_child()) proctor::fail("the small child did not run");
         }
     };
     std::thread first(half);

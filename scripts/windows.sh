@@ -43,7 +43,7 @@ build_tree build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=
 # itself) is stopped first: "wineserver -p" refuses to start beside it. The
 # wait is bounded: a server killed in the middle of starting a process has been
 # seen to keep "wineserver -w" waiting until it is killed again.
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
     wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w && break
 done

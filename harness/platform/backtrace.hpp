@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <typeinfo>
 
 namespace proctor::platform {
 
@@ -18,9 +17,6 @@ std::string capture_backtrace();
 
 // A symbol as written in source, or the symbol itself when it is no mangled name.
 std::string demangle(const char* symbol);
-
-// A type as written in source ("int", "std::runtime_error").
-std::string type_name(const std::type_info& type);
 
 // The type of the exception currently being handled, or "unknown" outside a handler.
 std::string current_exception_type_name();

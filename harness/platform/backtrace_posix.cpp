@@ -5,18 +5,10 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include "platform/backtrace_text.hpp"
+
 namespace proctor::platform {
 namespace {
-
-std::string hex(std::uintptr_t value) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value % 16]);
-        value /= 16;
-    } while (value != 0);
-    return "0x" + text;
-}
 
 std::string describe_frame(void* address) {
     Dl_info info{};
@@ -32,15 +24,9 @@ std::string describe_frame(void* address) {
 std::string capture_backtrace() {
     std::array<void*, 128> frames{};
     const int count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
-    std::string text = "stack backtrace:\n";
+    const std::span<void* const> captured(frames.data(), static_cast<std::size_t>(count));
     // Frame 0 is this function.
-    std::size_t index = 0;
-    for (std::size_t frame = 1; frame < static_cast<std::size_t>(count); ++frame, ++index) {
-        const std::string number = std::to_string(index);
-        text += std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + ": " +
-                describe_frame(frames[frame]) + "\n";
-    }
-    return text;
+    return backtrace_text(captured.empty() ? captured : captured.subspan(1), describe_frame);
 }
 
 }  // namespace proctor::platform

@@ -3,18 +3,13 @@
 #include <windows.h>
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 
+#include "platform/backtrace_text.hpp"
 #include "platform/utf16.hpp"
 
 namespace proctor::platform {
 namespace {
-
-std::string hex(std::uintptr_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 // An executable keeps no symbol table to ask at run time: a frame shows the
 // module it lies in and its offset there, for a debugger or addr2line.
@@ -37,13 +32,7 @@ std::string capture_backtrace() {
     std::array<void*, 62> frames{};  // the most CaptureStackBackTrace takes on older systems
     // Frame 0 would be this function.
     const USHORT count = CaptureStackBackTrace(1, static_cast<DWORD>(frames.size()), frames.data(), nullptr);
-    std::string text = "stack backtrace:\n";
-    for (std::size_t index = 0; index < count; ++index) {
-        const std::string number = std::to_string(index);
-        text += std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + ": " +
-                describe_frame(frames[index]) + "\n";
-    }
-    return text;
+    return backtrace_text(std::span<void* const>(frames.data(), count), describe_frame);
 }
 
 }  // namespace proctor::platform

@@ -5,8 +5,6 @@
 
 namespace proctor::platform {
 
-IoStatus FdOutputStream::write(std::string_view bytes) { return write_all(fd_, bytes); }
-
 std::optional<std::chrono::nanoseconds> system_time_since_epoch() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     if (since.count() < 0) return std::nullopt;

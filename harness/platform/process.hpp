@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/environment.hpp"
-#include "core/output_stream.hpp"
+#include "core/io_status.hpp"
 
 namespace proctor::platform {
 
@@ -19,19 +19,6 @@ class ProcessEnvironment final : public Environment {
 public:
     std::optional<std::string> get(std::string_view name) const override;
     bool is_set(std::string_view name) const override;
-};
-
-// Writes to a file descriptor with no buffering of its own; each write() call
-// is as few system calls as the kernel allows.
-class FdOutputStream final : public OutputStream {
-public:
-    explicit FdOutputStream(int fd) : fd_(fd) {}
-    IoStatus write(std::string_view bytes) override;
-    IoStatus flush() override { return {}; }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 inline constexpr int stdout_fd = 1;

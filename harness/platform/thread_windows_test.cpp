@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/starting_line.hpp"
 #include "platform/utf16.hpp"
 
 namespace proctor::platform {
@@ -53,22 +52,6 @@ TEST(WindowsThread, CarriesItsFullNameAndReservesTheStackAskedFor) {
     }
     EXPECT_GE(processor_count(), 1u);
 }
-
-// Lets a group of threads go on only once all of them have arrived.
-class StartingLine {
-public:
-    explicit StartingLine(int count) : waiting_(count) {}
-    void arrive_and_wait() {
-        std::unique_lock lock(mutex_);
-        if (--waiting_ == 0) arrived_.notify_all();
-        arrived_.wait(lock, [&] { return waiting_ == 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    int waiting_;
-};
 
 std::atomic<int> exit_destructors_run{0};
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <typeinfo>
 
 namespace proctor::platform {
 
@@ -13,11 +14,9 @@ std::string demangle(const char* symbol) {
     return status == 0 && readable ? std::string(readable.get()) : std::string(symbol);
 }
 
-std::string type_name(const std::type_info& type) { return demangle(type.name()); }
-
 std::string current_exception_type_name() {
     const std::type_info* type = abi::__cxa_current_exception_type();
-    return type != nullptr ? type_name(*type) : "unknown";
+    return type != nullptr ? demangle(type->name()) : "unknown";
 }
 
 }  // namespace proctor::platform

@@ -19,8 +19,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 TestBodyResult invoke_body(const TestEntry& entry) {
     return std::visit(Overloaded{
-                          [](VoidTestFunction function) { return run_entry_body(function); },
-                          [](CodeTestFunction function) { return run_entry_body(function); },
+                          // VoidTestFunction and CodeTestFunction
+                          [](auto function) { return run_entry_body(function); },
                           [](BenchFunction function) {
                               Bencher bencher(Bencher::Mode::once);
                               function(bencher);

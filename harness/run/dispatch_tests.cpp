@@ -13,11 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct RunningTest {
-    const TestEntry* entry;
-    platform::NativeThread worker;  // empty when no thread was started
-};
-
 struct WarningDeadline {
     std::size_t test_number;
     Clock::time_point deadline;
@@ -26,18 +21,17 @@ struct WarningDeadline {
 class Dispatch {
 public:
     Dispatch(std::span<const TestEntry> tests, const DispatchSettings& settings, DispatchEvents& events)
-        : tests_(tests), settings_(settings), events_(events), warnings_on_(settings.thread_count > 1) {}
+        : tests_(tests), settings_(settings), events_(events) {}
 
     IoResult<DispatchEnd> run() {
-        while (pending_ > 0 || next_ < tests_.size()) {
-            while (pending_ < settings_.thread_count && next_ < tests_.size()) {
+        while (!running_.empty() || next_ < tests_.size()) {
+            while (running_.size() < settings_.thread_count && next_ < tests_.size()) {
                 if (auto error = start_next()) return *error;
             }
             auto delivery = wait_for_result();
             if (!delivery) return delivery.error();
             auto failing = report(delivery.value().test_number, std::move(delivery.value().result));
             if (!failing) return failing.error();
-            --pending_;
             // Tests still running are abandoned: their threads are detached.
             if (settings_.fail_fast && failing.value()) return DispatchEnd::stopped_at_failure;
         }
@@ -50,15 +44,14 @@ private:
         const TestEntry& entry = tests_[number];
         const Clock::time_point deadline = Clock::now() + settings_.warning_time;
         if (auto error = events_.on_test_start(entry)) return error;
-        running_.emplace(number, RunningTest{&entry, start(entry, number)});
-        if (warnings_on_) warnings_.push_back({number, deadline});
-        ++pending_;
+        running_.emplace(number, start(entry, number));
+        if (settings_.thread_count > 1) warnings_.push_back({number, deadline});
         return {};
     }
 
     platform::NativeThread start(const TestEntry& entry, std::size_t number) {
         if (!settings_.run_tests || entry.ignore) {
-            channel_->send({number, TestResult{entry, TestOutcome::ignored(), std::nullopt, {}}});
+            channel_->send({number, ignored_result(entry)});
             return {};
         }
         // The worker keeps its own copies: an abandoned worker outlives this dispatch.
@@ -91,16 +84,16 @@ private:
             const auto running = running_.find(warnings_.front().test_number);
             warnings_.pop_front();
             if (running == running_.end()) continue;
-            if (auto error = events_.on_timeout(*running->second.entry)) return error;
+            if (auto error = events_.on_timeout(tests_[running->first])) return error;
         }
         return {};
     }
 
     // Answers whether the reported outcome is failing.
     IoResult<bool> report(std::size_t number, TestResult result) {
-        auto running = running_.extract(number);
-        if (running.mapped().worker.joinable()) {
-            const bool failed_after_delivery = running.mapped().worker.join();
+        platform::NativeThread worker = std::move(running_.extract(number).mapped());
+        if (worker.joinable()) {
+            const bool failed_after_delivery = worker.join();
             if (failed_after_delivery && result.outcome == TestOutcome::ok()) {
                 result.outcome = TestOutcome::failed_with_message("panicked after reporting success");
             }
@@ -112,12 +105,11 @@ private:
     std::span<const TestEntry> tests_;
     const DispatchSettings& settings_;
     DispatchEvents& events_;
-    const bool warnings_on_;
     std::shared_ptr<ResultChannel> channel_ = std::make_shared<ResultChannel>();
-    std::unordered_map<std::size_t, RunningTest> running_;
+    // Started and not yet reported, by test number; the worker is empty when no thread was started.
+    std::unordered_map<std::size_t, platform::NativeThread> running_;
     std::deque<WarningDeadline> warnings_;
     std::size_t next_ = 0;
-    std::size_t pending_ = 0;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/starting_line.hpp"
 #include "platform/thread.hpp"
 #include "run/console_output.hpp"
 #include "run/failure.hpp"
@@ -43,25 +44,8 @@ private:
     bool open_ = false;
 };
 
-// Each body that arrives waits for the others. Not std::latch: in the Windows
-// build (a standard library without futexes) it now and then missed a wake-up.
-class Meeting {
-public:
-    explicit Meeting(int expected) : missing_(expected) {}
-    void arrive_and_wait() {
-        std::unique_lock lock(mutex_);
-        if (--missing_ == 0) arrived_.notify_all();
-        arrived_.wait(lock, [&] { return missing_ == 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    int missing_;
-};
-
 Gate slow_gate;
-Meeting* both_running = nullptr;
+platform::StartingLine* both_running = nullptr;
 std::mutex observed_mutex;
 std::string observed_thread_name;
 std::uint64_t observed_thread_id = 0;
@@ -146,8 +130,8 @@ TEST_F(DispatchTests, ReportsResultsInFinishingOrderWhileOthersRun) {
 }
 
 TEST_F(DispatchTests, RunsAsManyTestsAtOnceAsThreads) {
-    Meeting meeting(2);
-    both_running = &meeting;
+    platform::StartingLine line(2);
+    both_running = &line;
     const std::vector<TestEntry> tests = {test("a", &meets_the_other), test("b", &meets_the_other),
                                           test("c", &passes)};
     RecordingEvents events;

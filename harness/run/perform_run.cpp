@@ -42,9 +42,7 @@ std::size_t longest_benchmark_name(TestRegistry registry) {
 IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capture, RunReporter& reporter) {
     for (const TestEntry& benchmark : benchmarks) {
         if (auto error = reporter.on_test_start(benchmark)) return error;
-        const TestResult result = benchmark.ignore
-                                      ? TestResult{benchmark, TestOutcome::ignored(), std::nullopt, {}}
-                                      : run_benchmark(benchmark, capture);
+        const TestResult result = benchmark.ignore ? ignored_result(benchmark) : run_benchmark(benchmark, capture);
         if (auto error = reporter.on_result(result)) return error;
     }
     return {};

@@ -22,4 +22,9 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings);
 // Measured with its summary, or Failed when it stopped. No duration.
 TestResult run_benchmark(const TestEntry& entry, bool capture);
 
+// The result of a test that is not run: Ignored, with no duration and no output.
+inline TestResult ignored_result(const TestEntry& entry) {
+    return TestResult{entry, TestOutcome::ignored(), std::nullopt, {}};
+}
+
 }  // namespace proctor

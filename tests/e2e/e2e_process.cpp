@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "core/path_text.hpp"
 
@@ -39,13 +40,21 @@ EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_di
     return environment;
 }
 
-void set_variable(EnvironmentEntries& environment, const std::string& name, const std::string& value) {
-    auto same = std::find_if(environment.begin(), environment.end(), [&](const auto& entry) { return entry.first == name; });
-    if (same != environment.end()) {
-        same->second = value;
-    } else {
-        environment.emplace_back(name, value);
-    }
+ProgramRun run_with_variables(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                              const EnvironmentEntries& variables) {
+    EnvironmentEntries environment = minimal_environment(support::system_temporary_directory());
+    for (const auto& [name, value] : variables) support::set_environment_entry(environment, name, value);
+    return run_program(program, arguments, environment);
+}
+
+std::string without_run_details(std::string text) {
+    static const std::vector<std::pair<std::regex, std::string>> rules = {
+        {std::regex(R"(finished in \d+\.\d\ds)"), "finished in X.XXs"},
+        {std::regex(R"(' \(\d+\) panicked at )"), "' (ID) panicked at "},
+        {std::regex(R"(\.cpp:\d+:\d+:)"), ".cpp:L:C:"},
+    };
+    for (const auto& [pattern, replacement] : rules) text = std::regex_replace(text, pattern, replacement);
+    return text;
 }
 
 ScratchDirectory::ScratchDirectory() : home_(new_scratch_home()) {}

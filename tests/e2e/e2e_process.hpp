@@ -36,8 +36,23 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
 // temporary directory (TMPDIR; TMP on Windows).
 EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_directory);
 
-// Replaces or adds one variable.
-void set_variable(EnvironmentEntries& environment, const std::string& name, const std::string& value);
+// run_program in the least environment under the system temporary directory,
+// with `variables` set on top: the harness sees its defaults otherwise.
+ProgramRun run_with_variables(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                              const EnvironmentEntries& variables = {});
+
+// The text with what varies from run to run replaced: thread ids, the lines
+// and columns of fail() calls (compilers place the column differently) and
+// the run's duration.
+std::string without_run_details(std::string text);
+
+// The note after the first failure report of a process run without PROCTOR_BACKTRACE.
+inline const std::string backtrace_note =
+    "note: run with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace\n";
+
+// The tests of reminder_ingest, in registry order.
+inline const std::vector<std::string> intake_test_names = {"message_file_body_accepted",
+                                                           "positional_mangled_body_rejected", "stdin_body_accepted"};
 
 // A private directory for one test, removed with everything in it at the end.
 class ScratchDirectory {

@@ -20,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> test_names = {"message_file_body_accepted", "positional_mangled_body_rejected",
-                                             "stdin_body_accepted"};
-
 // How one intake test ended: passed, or stopped at a location with a message.
 struct Ending {
     std::string location;  // empty: the test passed
@@ -43,9 +40,9 @@ protected:
     // Points the program at the fake tool, with the given settings and a record directory.
     void use_fake_tool(const EnvironmentEntries& settings) {
         records_ = scratch_.directory("records");
-        set_variable(environment_, "PROCTOR_BIN_tock", FAKE_TOOL_PATH);
-        set_variable(environment_, "FAKE_TOOL_RECORD_DIR", records_.string());
-        for (const auto& [name, value] : settings) set_variable(environment_, name, value);
+        support::set_environment_entry(environment_, "PROCTOR_BIN_tock", FAKE_TOOL_PATH);
+        support::set_environment_entry(environment_, "FAKE_TOOL_RECORD_DIR", records_.string());
+        for (const auto& [name, value] : settings) support::set_environment_entry(environment_, name, value);
     }
 
     ProgramRun run(const fs::path& program = REMINDER_INGEST_PATH) {
@@ -82,12 +79,14 @@ protected:
 
 TEST_F(IntakeRun, AllThreePassAgainstTheRealTool) {
     // One thread reports in start order; several report in finishing order.
-    set_variable(environment_, "PROCTOR_TEST_THREADS", "1");
+    support::set_environment_entry(environment_, "PROCTOR_TEST_THREADS", "1");
     const ProgramRun result = run();
-    expect_endings(result, {{test_names[0], passed}, {test_names[1], passed}, {test_names[2], passed}});
+    expect_endings(result, {{intake_test_names[0], passed},
+                            {intake_test_names[1], passed},
+                            {intake_test_names[2], passed}});
     // Registry order, not source order.
-    EXPECT_LT(result.out.find(test_names[0]), result.out.find(test_names[1]));
-    EXPECT_LT(result.out.find(test_names[1]), result.out.find(test_names[2]));
+    EXPECT_LT(result.out.find(intake_test_names[0]), result.out.find(intake_test_names[1]));
+    EXPECT_LT(result.out.find(intake_test_names[1]), result.out.find(intake_test_names[2]));
 }
 
 struct FakeToolCase {
@@ -96,6 +95,7 @@ struct FakeToolCase {
     Ending message_file;
     Ending positional;
     Ending stdin_body;
+    std::string windows_skip = {};  // why the case cannot hold on Windows; empty when it can
 };
 
 class FakeToolRun : public IntakeRun, public testing::WithParamInterface<FakeToolCase> {};
@@ -152,20 +152,19 @@ const FakeToolCase fake_tool_cases[] = {
       "expected success; status=ExitStatus(ExitStatus(signal " + std::to_string(SIGTERM) + ")) stderr=NEW-ALARM-SCHEDULED"},
      {"tests\\reminder_ingest:117:5", "expected rejection diagnostic; stderr=NEW-ALARM-SCHEDULED"},
      {"tests\\reminder_ingest:52:5", "expected success; status=ExitStatus(ExitStatus(signal " + std::to_string(SIGTERM) +
-                                         ")) stdout= stderr=NEW-ALARM-SCHEDULED"}},
+                                         ")) stdout= stderr=NEW-ALARM-SCHEDULED"},
+     "Windows has no signals: a raised SIGTERM ends the tool with exit code 3, "
+     "a plain failure that exits_with_1 covers"},
 };
 
 TEST_P(FakeToolRun, JudgesTheToolsAnswers) {
-    if (GetParam().name == "killed_by_a_signal_is_never_success") {
-        if (auto reason = not_on_windows("Windows has no signals: a raised SIGTERM ends the tool with exit code 3, "
-                                         "a plain failure that exits_with_1 covers")) {
-            GTEST_SKIP() << *reason;
-        }
+    if (!GetParam().windows_skip.empty()) {
+        if (auto reason = not_on_windows(GetParam().windows_skip)) GTEST_SKIP() << *reason;
     }
     use_fake_tool(GetParam().settings);
-    expect_endings(run(), {{test_names[0], GetParam().message_file},
-                           {test_names[1], GetParam().positional},
-                           {test_names[2], GetParam().stdin_body}});
+    expect_endings(run(), {{intake_test_names[0], GetParam().message_file},
+                           {intake_test_names[1], GetParam().positional},
+                           {intake_test_names[2], GetParam().stdin_body}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FakeToolRun, testing::ValuesIn(fake_tool_cases),
@@ -183,7 +182,9 @@ TEST_F(IntakeRun, ToolReceivesArgumentsInputEnvironmentAndSettings) {
     use_fake_tool({{"FAKE_TOOL_STDERR", "NEW-ALARM-SCHEDULED"},
                    {"FAKE_TOOL_POSITIONAL_EXIT", "1"},
                    {"FAKE_TOOL_POSITIONAL_STDERR", "MSYS-mangled"}});
-    expect_endings(run(), {{test_names[0], passed}, {test_names[1], passed}, {test_names[2], passed}});
+    expect_endings(run(), {{intake_test_names[0], passed},
+                           {intake_test_names[1], passed},
+                           {intake_test_names[2], passed}});
 
     std::string tool_path = TOCK_BUILD_PATH;
     std::replace(tool_path.begin(), tool_path.end(), '\\', '/');  // forward slashes only, even on Windows
@@ -224,11 +225,13 @@ TEST_F(IntakeRun, ToolReceivesArgumentsInputEnvironmentAndSettings) {
 
 TEST_F(IntakeRun, ToolPathThatIsNoRegularFileStopsTheSetup) {
     const fs::path directory = scratch_.directory("not-a-tool");
-    set_variable(environment_, "PROCTOR_BIN_tock", directory.string());
+    support::set_environment_entry(environment_, "PROCTOR_BIN_tock", directory.string());
     const Ending lookup{"tests\\reminder_ingest:34:45",
                         "called `Result::unwrap()` on an `Err` value: ToolLookupError { path: " +
                             support::debug_quoted(proctor::path_to_utf8(directory)) + " }"};
-    expect_endings(run(), {{test_names[0], lookup}, {test_names[1], lookup}, {test_names[2], lookup}});
+    expect_endings(run(), {{intake_test_names[0], lookup},
+                           {intake_test_names[1], lookup},
+                           {intake_test_names[2], lookup}});
 }
 
 TEST_F(IntakeRun, ToolThatCannotBeStartedStopsWithSpawn) {
@@ -239,17 +242,17 @@ TEST_F(IntakeRun, ToolThatCannotBeStartedStopsWithSpawn) {
     const fs::path not_executable = scratch_.path() / "tock";
     std::ofstream(not_executable) << "not a program";
     fs::permissions(not_executable, fs::perms::owner_read | fs::perms::owner_write);
-    set_variable(environment_, "PROCTOR_BIN_tock", not_executable.string());
+    support::set_environment_entry(environment_, "PROCTOR_BIN_tock", not_executable.string());
     const std::string error = "spawn tock: SystemError { kind: PermissionDenied, code: 13, message: \"Permission denied\", path: \"" +
                               not_executable.string() + "\" }";
-    expect_endings(run(), {{test_names[0], {"tests\\reminder_ingest:81:10", error}},
-                           {test_names[1], {"tests\\reminder_ingest:109:10", error}},
-                           {test_names[2], {"tests\\reminder_ingest:48:10", error}}});
+    expect_endings(run(), {{intake_test_names[0], {"tests\\reminder_ingest:81:10", error}},
+                           {intake_test_names[1], {"tests\\reminder_ingest:109:10", error}},
+                           {intake_test_names[2], {"tests\\reminder_ingest:48:10", error}}});
 }
 
 TEST_F(IntakeRun, MissingTemporaryDirectoryStopsTheSandbox) {
     const fs::path missing = temporary_ / "missing";
-    set_variable(environment_, std::string(support::temporary_directory_variable), missing.string());
+    support::set_environment_entry(environment_, support::temporary_directory_variable, missing.string());
     const ProgramRun result = run();
 #ifdef _WIN32
     const std::string code_and_message = "code: 3, message: \"Path not found.\"";  // in Wine's words
@@ -293,8 +296,8 @@ TEST_F(LoneProgram, UnsetToolVariableExplainsItself) {
     }
     EXPECT_EQ(reports, 3u) << combined;
 
-    set_variable(environment_, "PROCTOR_BIN_alarm", "/x");
-    set_variable(environment_, "PROCTOR_BIN_calendar", "/y");
+    support::set_environment_entry(environment_, "PROCTOR_BIN_alarm", "/x");
+    support::set_environment_entry(environment_, "PROCTOR_BIN_calendar", "/y");
     EXPECT_NE(run(program).combined().find("`PROCTOR_BIN_tock` is unset\nhelp: available binary names are \"alarm\", \"calendar\"\n"),
               std::string::npos);
 }
@@ -302,7 +305,9 @@ TEST_F(LoneProgram, UnsetToolVariableExplainsItself) {
 TEST_F(LoneProgram, ProgramInDepsFindsTheToolOneLevelUp) {
     const fs::path program = copy_program("layout/deps");
     fs::copy_file(TOCK_PATH, scratch_.path() / "layout" / ("tock" + executable_suffix()));
-    expect_endings(run(program), {{test_names[0], passed}, {test_names[1], passed}, {test_names[2], passed}});
+    expect_endings(run(program), {{intake_test_names[0], passed},
+                                  {intake_test_names[1], passed},
+                                  {intake_test_names[2], passed}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 
 #include "e2e_process.hpp"
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         home_ = scratch_.directory("home");
         environment_ = minimal_environment(scratch_.directory("tmp"));
-        set_variable(environment_, "HOME", home_.string());
+        support::set_environment_entry(environment_, "HOME", home_.string());
     }
 
     ProgramRun tock(const std::vector<std::string>& arguments, const std::optional<std::string>& input = std::nullopt) {
@@ -74,7 +75,7 @@ TEST_F(TockRun, AcceptsABodyFromEachSourceAndRecordsIt) {
 
 TEST_F(TockRun, FallsBackToUserProfileForTheHome) {
     environment_ = minimal_environment(scratch_.directory("tmp"));
-    set_variable(environment_, "USERPROFILE", home_.string());
+    support::set_environment_entry(environment_, "USERPROFILE", home_.string());
     EXPECT_EQ(tock({"new-alarm", "a1", "+1h"}, "body").status, support::ExitStatus::exited(0));
     EXPECT_TRUE(fs::exists(alarms()));
 }
@@ -143,9 +144,14 @@ TEST_F(TockRun, NeverCrashesOnAnyArgumentList) {
         for (std::string& argument : list) argument = pieces[generator() % pieces.size()];
         lists.push_back(std::move(list));
     }
+    // tock's own exit codes: 0, rejected input (1), usage (2) and an exception that escaped (70). A crash
+    // gives none of them: a signal on POSIX, an exception code on Windows.
+    const std::set<std::uint32_t> own_codes = {0, 1, 2, 70};
     for (const auto& list : lists) {
         const ProgramRun result = tock(list, "body");
-        EXPECT_TRUE(result.status.code().has_value()) << result.status.debug_rendering() << " for " << list.size() << " arguments";
+        const std::optional<std::uint32_t> code = result.status.code();
+        EXPECT_TRUE(code && own_codes.contains(*code))
+            << result.status.debug_rendering() << " for " << list.size() << " arguments";
     }
 }
 

@@ -9,6 +9,9 @@
 namespace reminder_ingest {
 namespace {
 
+// Where the build placed the tool.
+const std::string_view tool_build_path = TOCK_BUILD_PATH;
+
 support::SystemStatus create_directory_tree(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
@@ -17,8 +20,6 @@ support::SystemStatus create_directory_tree(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-const std::string_view tool_build_path = TOCK_BUILD_PATH;
 
 support::ToolCommand sandboxed_tool_command(const std::filesystem::path& home) {
     const std::filesystem::path settings_directory = home / ".cairn";

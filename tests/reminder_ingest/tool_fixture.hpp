@@ -1,14 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 #include "support/tool_command.hpp"
 
 namespace reminder_ingest {
-
-// Where the build placed the tool.
-extern const std::string_view tool_build_path;
 
 // Writes what the tool finds in a home into `home` (.cairn/settings.json,
 // .cairn/LIVE_AGENT_IDS.json, the companion home "dax") and returns a command

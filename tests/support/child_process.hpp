@@ -75,7 +75,9 @@ public:
     ChildProcess(ChildProcess&& other) noexcept : id_(other.id_) { other.id_ = no_id; }
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
-    ~ChildProcess();
+    ~ChildProcess() {
+        if (id_ != no_id) (void)wait();
+    }
 
     // Waits without a time limit for the child to end.
     SystemResult<ExitStatus> wait();

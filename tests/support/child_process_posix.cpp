@@ -129,10 +129,6 @@ bool PipeEnd::write_all(std::string_view bytes) {
     return true;
 }
 
-ChildProcess::~ChildProcess() {
-    if (id_ != no_id) (void)wait();
-}
-
 SystemResult<ExitStatus> ChildProcess::wait() {
     int status = 0;
     pid_t result;

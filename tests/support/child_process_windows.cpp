@@ -126,10 +126,6 @@ bool PipeEnd::write_all(std::string_view bytes) {
     return true;
 }
 
-ChildProcess::~ChildProcess() {
-    if (id_ != no_id) (void)wait();
-}
-
 SystemResult<ExitStatus> ChildProcess::wait() {
     const HANDLE process = reinterpret_cast<HANDLE>(id_);
     if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return last_error();

@@ -1,10 +1,9 @@
 #include "support/child_process.hpp"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "support/child_run.hpp"
+#include "support/scoped_variable.hpp"
 #include "support/tool_command.hpp"
 
 namespace support {
@@ -47,7 +46,7 @@ TEST(WindowsChild, EnvironmentNamesAreComparedWithoutRegardToCase) {
     };
     for (const auto& c : cases) EXPECT_EQ(same_environment_name(c.a, c.b), c.same) << c.a << " " << c.b;
 
-    ASSERT_TRUE(SetEnvironmentVariableW(L"INTAKE_WINDOWS_CASE", L"parent"));
+    const ScopedVariable inherited("INTAKE_WINDOWS_CASE", "parent");
     ToolCommand command(PIPE_CHILD_PATH, {"dump-env"});
     command.set_env("intake_windows_case", "child").set_env("Intake_Windows_Added", "first").set_env("INTAKE_WINDOWS_ADDED", "second");
     const auto run = command.run_to_completion();
@@ -58,7 +57,6 @@ TEST(WindowsChild, EnvironmentNamesAreComparedWithoutRegardToCase) {
     }
     // One entry per variable, named as the overlay first named it, in the order Windows sorts them.
     EXPECT_EQ(ours, (std::vector<std::string>{"Intake_Windows_Added=second", "intake_windows_case=child"}));
-    SetEnvironmentVariableW(L"INTAKE_WINDOWS_CASE", nullptr);
 }
 
 // A child started while another one runs holds none of the first one's pipe

@@ -24,6 +24,11 @@ EnvironmentEntries process_environment();
 // ignores case, POSIX does not).
 bool same_environment_name(std::string_view a, std::string_view b);
 
+// Gives the variable `name` the value: the entry of the same name (by
+// same_environment_name) keeps its place and its spelling, or a new entry goes
+// at the end.
+void set_environment_entry(EnvironmentEntries& environment, std::string_view name, std::string_view value);
+
 // The variable the system temporary directory is taken from first (TMPDIR;
 // TMP on Windows).
 extern const std::string_view temporary_directory_variable;

@@ -57,13 +57,7 @@ ToolCommand& ToolCommand::add_arg(std::string_view value) {
 }
 
 ToolCommand& ToolCommand::set_env(std::string_view name, std::string_view value) {
-    auto same = std::find_if(overlay_.begin(), overlay_.end(),
-                             [name](const auto& entry) { return same_environment_name(entry.first, name); });
-    if (same != overlay_.end()) {
-        same->second = value;
-    } else {
-        overlay_.emplace_back(name, value);
-    }
+    set_environment_entry(overlay_, name, value);
     return *this;
 }
 
@@ -89,10 +83,6 @@ std::string ToolLookupError::debug_rendering() const {
 ToolLookupContext ToolLookupContext::of_this_process() {
     auto program = running_program_path();
     return ToolLookupContext{process_environment(), program ? program.value() : std::filesystem::path()};
-}
-
-std::filesystem::path locate_tool_executable(std::string_view name) {
-    return locate_tool_executable(name, ToolLookupContext::of_this_process());
 }
 
 std::filesystem::path locate_tool_executable(std::string_view name, const ToolLookupContext& context) {

@@ -72,7 +72,6 @@ struct ToolLookupContext {
 // The tool-path variable's value when it is set, else the tool file beside the
 // running program (beside its parent when the program sits in "deps"). Stops
 // the calling test with a two-line message when neither gives a path.
-std::filesystem::path locate_tool_executable(std::string_view name);
 std::filesystem::path locate_tool_executable(std::string_view name, const ToolLookupContext& context);
 
 // A command that starts the located tool, through the runner when one is set.

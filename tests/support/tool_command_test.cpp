@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "proctor.hpp"
+#include "support/sandbox_home.hpp"
 
 namespace support {
 namespace {
@@ -16,19 +17,20 @@ const std::string tock_file = "tock" + std::string(executable_suffix);
 class ToolLookupTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(testing::TempDir()) / ("tool_lookup_test_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "bin" / "deps");
+        auto home = SandboxHome::create();
+        ASSERT_TRUE(home.ok()) << home.error().debug_rendering();
+        home_.emplace(std::move(home.value()));
+        fs::create_directories(root() / "bin" / "deps");
     }
-    void TearDown() override { fs::remove_all(root_); }
+    const fs::path& root() const { return home_->path(); }
 
     fs::path place(const fs::path& relative) {
-        const fs::path path = root_ / relative;
+        const fs::path path = root() / relative;
         EXPECT_FALSE(write_file(path, "tool"));
         return path;
     }
     ToolLookupContext context(EnvironmentEntries environment, const fs::path& program = "bin/prog") const {
-        return ToolLookupContext{std::move(environment), root_ / program};
+        return ToolLookupContext{std::move(environment), root() / program};
     }
     // The message of the stop that the lookup raised, or "<no stop>".
     static std::string stop_message(const ToolLookupContext& context) {
@@ -41,7 +43,7 @@ protected:
         return "<no stop>";
     }
 
-    fs::path root_;
+    std::optional<SandboxHome> home_;
 };
 
 TEST_F(ToolLookupTest, VariableWinsWhateverItNames) {
@@ -56,8 +58,8 @@ TEST_F(ToolLookupTest, ToolBesideTheProgramOrBesideItsDepsDirectory) {
     EXPECT_EQ(locate_tool_executable("tock", context({}, "bin/deps/prog")), beside);
     place(fs::path("bin") / "deps" / tock_file);  // "deps" is always left, even when the tool is there too
     EXPECT_EQ(locate_tool_executable("tock", context({}, "bin/deps/prog")), beside);
-    fs::create_directories(root_ / "other" / tock_file);  // a directory counts as found
-    EXPECT_EQ(locate_tool_executable("tock", context({}, "other/prog")), root_ / "other" / tock_file);
+    fs::create_directories(root() / "other" / tock_file);  // a directory counts as found
+    EXPECT_EQ(locate_tool_executable("tock", context({}, "other/prog")), root() / "other" / tock_file);
 }
 
 TEST_F(ToolLookupTest, NothingFoundStopsWithTwoLines) {
@@ -80,9 +82,9 @@ TEST_F(ToolLookupTest, CommandNeedsARegularFile) {
     EXPECT_EQ(missing.error().path, "/nowhere/tock");
     EXPECT_EQ(missing.error().debug_rendering(), "ToolLookupError { path: \"/nowhere/tock\" }");
 
-    const auto directory = tool_command_for("tock", context({{"PROCTOR_BIN_tock", root_.string()}}));
+    const auto directory = tool_command_for("tock", context({{"PROCTOR_BIN_tock", root().string()}}));
     ASSERT_FALSE(directory.ok());
-    EXPECT_EQ(directory.error().path, root_);
+    EXPECT_EQ(directory.error().path, root());
 
     const fs::path tool = place(fs::path("bin") / tock_file);
     const auto found = tool_command_for("tock", context({}));

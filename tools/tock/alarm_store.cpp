@@ -27,14 +27,15 @@ std::string json_string(const std::string& text) {
     return quoted + "\"";
 }
 
-}  // namespace
-
-std::filesystem::path alarm_file(const std::filesystem::path& home) { return home / ".cairn" / "alarms.jsonl"; }
-
+// The alarm as its line in the alarm file, with the line feed.
 std::string alarm_line(const Alarm& alarm) {
     return "{\"id\":" + json_string(alarm.id) + ",\"due\":" + std::to_string(alarm.due_unix_seconds) +
            ",\"body\":" + json_string(alarm.body) + "}\n";
 }
+
+}  // namespace
+
+std::filesystem::path alarm_file(const std::filesystem::path& home) { return home / ".cairn" / "alarms.jsonl"; }
 
 std::optional<std::string> record_alarm(const std::filesystem::path& home, const Alarm& alarm) {
     const std::filesystem::path file = alarm_file(home);

@@ -17,9 +17,6 @@ struct Alarm {
 // object per line: {"id":"...","due":<seconds since 1970>,"body":"..."}.
 std::filesystem::path alarm_file(const std::filesystem::path& home);
 
-// The alarm as its line in the alarm file, with the line feed.
-std::string alarm_line(const Alarm& alarm);
-
 // Appends the alarm to the home's alarm file, creating the file and its
 // directory when missing. Returns the reason when it could not.
 std::optional<std::string> record_alarm(const std::filesystem::path& home, const Alarm& alarm);

@@ -10,48 +10,28 @@
 #include <vector>
 
 #include "e2e_process.hpp"
-#include "support/host.hpp"
 
 namespace {
 
-using Variables = std::vector<std::pair<std::string, std::string>>;
-using Finished = e2e::ProgramRun;
-
-// A program with the least environment plus `variables`: the harness sees its defaults otherwise.
-Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
-                     const Variables& variables = {}) {
-    support::EnvironmentEntries environment = e2e::minimal_environment(support::system_temporary_directory());
-    for (const auto& [name, value] : variables) e2e::set_variable(environment, name, value);
-    return e2e::run_program(program, arguments, environment);
-}
-
-Finished run_fixture(const std::vector<std::string>& arguments, const Variables& variables = {}) {
-    return run_program(EXECUTION_FIXTURE_PATH, arguments, variables);
+e2e::ProgramRun run_fixture(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
+    return e2e::run_with_variables(EXECUTION_FIXTURE_PATH, arguments, variables);
 }
 
 // The fixture with its standard output redirected by the shell, e.g. ">/dev/full".
-Finished run_fixture_with_stdout(const std::string& redirection, const std::vector<std::string>& arguments) {
+e2e::ProgramRun run_fixture_with_stdout(const std::string& redirection, const std::vector<std::string>& arguments) {
     std::vector<std::string> shell_arguments = {"-c", "exec \"$0\" \"$@\" " + redirection, EXECUTION_FIXTURE_PATH};
     shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
-    return run_program("/bin/sh", shell_arguments);
+    return e2e::run_with_variables("/bin/sh", shell_arguments);
 }
 
-std::string normalized(std::string text) {
-    static const std::vector<std::pair<std::regex, std::string>> rules = {
-        {std::regex(R"(finished in \d+\.\d\ds)"), "finished in X.XXs"},
-        {std::regex(R"(' \(\d+\) panicked at )"), "' (ID) panicked at "},
-        // Where fail() was called: compilers disagree on the column.
-        {std::regex(R"(\.cpp:\d+:\d+:)"), ".cpp:L:C:"},
-        {std::regex(R"(bench: +[\d,.]+ ns/iter \(\+/- [\d,.]+\)( = \d+ MB/s)?)"), "bench: N ns/iter"},
-    };
-    for (const auto& [pattern, replacement] : rules) text = std::regex_replace(text, pattern, replacement);
-    return text;
+// The run's details, and the benchmark figures.
+std::string normalized(const std::string& text) {
+    static const std::regex bench_figures(R"(bench: +[\d,.]+ ns/iter \(\+/- [\d,.]+\)( = \d+ MB/s)?)");
+    return std::regex_replace(e2e::without_run_details(text), bench_figures, "bench: N ns/iter");
 }
-
-const std::string backtrace_note = "note: run with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace\n";
 
 TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
-    const Finished run = run_fixture({"--test-threads", "1"});
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "1"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(normalized(run.out),
@@ -108,7 +88,7 @@ TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
 
 // The expected failure above stopped first, so the note went into its (unshown) output.
 TEST(Execution, NoteLineFollowsOnlyTheFirstReportOfTheProcess) {
-    const Finished run = run_fixture({"--test-threads", "1", "fails_"});
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "fails_"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(normalized(run.out),
               "\n"
@@ -123,7 +103,7 @@ TEST(Execution, NoteLineFollowsOnlyTheFirstReportOfTheProcess) {
               "\n"
               "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
               "first failure\n" +
-                  backtrace_note +
+                  e2e::backtrace_note +
                   "\n"
                   "---- fails_second stdout ----\n"
                   "\n"
@@ -142,7 +122,7 @@ TEST(Execution, NoteLineFollowsOnlyTheFirstReportOfTheProcess) {
 
 TEST(Execution, BacktraceVariableShowsABacktraceInsteadOfTheNote) {
     for (const std::string value : {"1", "full"}) {
-        const Finished run = run_fixture({"--test-threads", "1", "fails_"}, {{"PROCTOR_BACKTRACE", value}});
+        const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "fails_"}, {{"PROCTOR_BACKTRACE", value}});
         EXPECT_EQ(run.out.find("note: run with"), std::string::npos) << run.out;
         const auto first = run.out.find("first failure\nstack backtrace:\n   0: ");
         ASSERT_NE(first, std::string::npos) << run.out;
@@ -151,12 +131,12 @@ TEST(Execution, BacktraceVariableShowsABacktraceInsteadOfTheNote) {
             EXPECT_NE(run.out.find(": proctor::fail("), std::string::npos);
         }
     }
-    const Finished off = run_fixture({"--test-threads", "1", "fails_first"}, {{"PROCTOR_BACKTRACE", "0"}});
-    EXPECT_NE(off.out.find("first failure\n" + backtrace_note), std::string::npos) << off.out;
+    const e2e::ProgramRun off = run_fixture({"--test-threads", "1", "fails_first"}, {{"PROCTOR_BACKTRACE", "0"}});
+    EXPECT_NE(off.out.find("first failure\n" + e2e::backtrace_note), std::string::npos) << off.out;
 }
 
 TEST(Execution, CaptureOnKeepsTheOutputOfTheTestAndItsThreads) {
-    const Finished run = run_fixture({"--test-threads", "2", "--show-output", "prints_from_thread"});
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "--show-output", "prints_from_thread"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(0));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(normalized(run.out),
@@ -180,16 +160,16 @@ TEST(Execution, CaptureOnKeepsTheOutputOfTheTestAndItsThreads) {
 }
 
 TEST(Execution, CaptureOffWritesStraightToTheConsole) {
-    const Variables no_variables;
-    const Variables no_capture_variable = {{"PROCTOR_NOCAPTURE", "1"}};
-    const std::pair<std::vector<std::string>, Variables> ways[] = {
+    const e2e::EnvironmentEntries no_variables;
+    const e2e::EnvironmentEntries no_capture_variable = {{"PROCTOR_NOCAPTURE", "1"}};
+    const std::pair<std::vector<std::string>, e2e::EnvironmentEntries> ways[] = {
         {{"--no-capture"}, no_variables},
         {{}, no_capture_variable},
     };
     for (const auto& [extra, variables] : ways) {
         std::vector<std::string> arguments = {"--test-threads", "2", "--show-output", "prints_from_thread"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const Finished run = run_fixture(arguments, variables);
+        const e2e::ProgramRun run = run_fixture(arguments, variables);
         EXPECT_EQ(run.status, support::ExitStatus::exited(0));
         EXPECT_EQ(run.err, "printed to standard error\n");
         EXPECT_EQ(normalized(run.out),
@@ -210,7 +190,8 @@ TEST(Execution, CaptureOffWritesStraightToTheConsole) {
 }
 
 TEST(Execution, BenchModeWithoutTestIgnoresEveryTest) {
-    const Finished run = run_fixture({"--bench", "--test-threads", "2", "bench_sums", "passes", "ignored_with_"});
+    const e2e::ProgramRun run =
+        run_fixture({"--bench", "--test-threads", "2", "bench_sums", "passes", "ignored_with_"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(0));
     EXPECT_EQ(normalized(run.out),
               "\n"
@@ -224,7 +205,7 @@ TEST(Execution, BenchModeWithoutTestIgnoresEveryTest) {
 }
 
 TEST(Execution, BenchModeWithTestRunsTestsThenBenchmarks) {
-    const Finished run = run_fixture({"--bench", "--test", "--test-threads", "1", "bench_sums", "passes"});
+    const e2e::ProgramRun run = run_fixture({"--bench", "--test", "--test-threads", "1", "bench_sums", "passes"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(0));
     EXPECT_EQ(normalized(run.out),
               "\n"
@@ -239,9 +220,9 @@ TEST(Execution, BenchModeWithTestRunsTestsThenBenchmarks) {
 
 // fails_first fails at once while slow still runs; slow is abandoned.
 TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
-    const Finished run = run_fixture({"-Z", "unstable-options", "--fail-fast", "--test-threads", "2",
-                                      "--include-ignored", "fails_first", "slow"},
-                                     {{"PROCTOR_UNSTABLE", "1"}});
+    const e2e::ProgramRun run = run_fixture({"-Z", "unstable-options", "--fail-fast", "--test-threads", "2",
+                                             "--include-ignored", "fails_first", "slow"},
+                                            {{"PROCTOR_UNSTABLE", "1"}});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(normalized(run.out),
               "\n"
@@ -255,7 +236,7 @@ TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
               "\n"
               "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
               "first failure\n" +
-                  backtrace_note +
+                  e2e::backtrace_note +
                   "\n"
                   "\n"
                   "failures:\n"
@@ -268,8 +249,8 @@ TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
 
 // The fixture's hooks make a test count as running long after 500 ms; slow takes a second.
 TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
-    const Variables short_warning = {{"EXECUTION_FIXTURE_HOOKS", "short-warning"}};
-    const Finished parallel =
+    const e2e::EnvironmentEntries short_warning = {{"EXECUTION_FIXTURE_HOOKS", "short-warning"}};
+    const e2e::ProgramRun parallel =
         run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "slow", "passes"}, short_warning);
     EXPECT_EQ(parallel.status, support::ExitStatus::exited(0));
     EXPECT_EQ(normalized(parallel.out),
@@ -281,29 +262,25 @@ TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
               "\n"
               "test result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 21 filtered out; finished in X.XXs\n"
               "\n");
-    const Finished sequential =
+    const e2e::ProgramRun sequential =
         run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "slow", "passes"}, short_warning);
     EXPECT_EQ(sequential.out.find("has been running"), std::string::npos) << sequential.out;
 }
 
+// The one-thread run of the whole registry above ends with the same line.
 TEST(Execution, OneAndTwoThreadsGiveTheSameCounts) {
-    auto summary_of = [](const std::string& threads) {
-        const std::string out = normalized(run_fixture({"--test-threads", threads}).out);
-        return out.substr(out.rfind("test result: "));
-    };
-    const std::string one = summary_of("1");
-    EXPECT_EQ(one, "test result: FAILED. 16 passed; 3 failed; 4 ignored; 0 measured; 0 filtered out; finished in "
-                   "X.XXs\n\n");
-    EXPECT_EQ(summary_of("2"), one);
+    const std::string out = normalized(run_fixture({"--test-threads", "2"}).out);
+    EXPECT_EQ(out.substr(out.rfind("test result: ")),
+              "test result: FAILED. 16 passed; 3 failed; 4 ignored; 0 measured; 0 filtered out; finished in X.XXs\n\n");
 }
 
 TEST(Execution, ThreadCountVariable) {
-    const Finished malformed = run_fixture({"passes"}, {{"PROCTOR_TEST_THREADS", "abc"}});
+    const e2e::ProgramRun malformed = run_fixture({"passes"}, {{"PROCTOR_TEST_THREADS", "abc"}});
     EXPECT_EQ(malformed.status, support::ExitStatus::exited(101));
     EXPECT_EQ(malformed.out, "");
     EXPECT_EQ(normalized(malformed.err), "\nthread 'main' (ID) panicked at harness/run/thread_count.cpp:L:C:\n"
                                          "PROCTOR_TEST_THREADS is `abc`, should be a positive integer.\n" +
-                                             backtrace_note);
+                                             e2e::backtrace_note);
 
     // Not read when the option is given, nor for a listing.
     EXPECT_EQ(run_fixture({"--test-threads", "2", "passes"}, {{"PROCTOR_TEST_THREADS", "abc"}}).status,
@@ -311,13 +288,13 @@ TEST(Execution, ThreadCountVariable) {
     EXPECT_EQ(run_fixture({"--list"}, {{"PROCTOR_TEST_THREADS", "abc"}}).status, support::ExitStatus::exited(0));
 
     // One thread from the variable: the pretty report writes each head as the test starts.
-    const Finished one = run_fixture({"--no-capture", "prints_from_thread"}, {{"PROCTOR_TEST_THREADS", "+1"}});
+    const e2e::ProgramRun one = run_fixture({"--no-capture", "prints_from_thread"}, {{"PROCTOR_TEST_THREADS", "+1"}});
     EXPECT_NE(one.out.find("test prints_from_thread ... printed by the test\n"), std::string::npos) << one.out;
 }
 
 TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
-    const Finished run = run_fixture({"--test-threads", "2", "fails_first", "passes"},
-                                     {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "fails_first", "passes"},
+                                            {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_NE(normalized(run.out).find("\nthread 'main' (ID) panicked at tests/e2e/execution/execution_fixture.cpp"),
               std::string::npos)
@@ -326,12 +303,13 @@ TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
 }
 
 TEST(Execution, OtherThreadStartFailureStopsTheProgram) {
-    const Finished run = run_fixture({"--test-threads", "2", "passes"}, {{"EXECUTION_FIXTURE_HOOKS", "thread-refused"}});
+    const e2e::ProgramRun run =
+        run_fixture({"--test-threads", "2", "passes"}, {{"EXECUTION_FIXTURE_HOOKS", "thread-refused"}});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "\nrunning 1 test\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'main' (ID) panicked at harness/run/dispatch_tests.cpp:L:C:\n"
                                    "failed to spawn thread to run test: Operation not permitted (os error 1)\n" +
-                                       backtrace_note);
+                                       e2e::backtrace_note);
 }
 
 TEST(Execution, ReportWriteFailureEndsWith101) {
@@ -350,7 +328,7 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
         {">/dev/full", {"--list"}, "error: io error when listing tests: No space left on device (os error 28)\n"},
     };
     for (const Case& c : cases) {
-        const Finished run = run_fixture_with_stdout(c.redirection, c.arguments);
+        const e2e::ProgramRun run = run_fixture_with_stdout(c.redirection, c.arguments);
         EXPECT_EQ(run.status, support::ExitStatus::exited(101)) << c.redirection;
         const std::string deprecation = "warning: `--logfile` is deprecated";
         std::string err = run.err;
@@ -360,7 +338,7 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
 }
 
 TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
-    const Finished run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
+    const e2e::ProgramRun run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
 #ifdef _WIN32
     EXPECT_EQ(run.status, support::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
 #else
@@ -369,11 +347,11 @@ TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
     EXPECT_EQ(run.out, "\nrunning 1 test\ntest terminates ... captured before the end\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
                                    "terminate called without an active exception\n" +
-                                       backtrace_note);
+                                       e2e::backtrace_note);
 }
 
 TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {
-    const Finished run = run_fixture({"--help"});
+    const e2e::ProgramRun run = run_fixture({"--help"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(0));
     EXPECT_EQ(run.out.rfind("Usage: ", 0), 0u) << run.out;
     EXPECT_EQ(run.out.find("test result"), std::string::npos);
@@ -381,24 +359,24 @@ TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {
 }
 
 TEST(EntrySequence, BadCommandLineWritesOnlyTheError) {
-    const Finished run = run_fixture({"--frobnicate"});
+    const e2e::ProgramRun run = run_fixture({"--frobnicate"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "error: Unrecognized option: 'frobnicate'\n");
 }
 
 TEST(EntrySequence, MalformedShuffleSeedStopsOnTheMainThread) {
-    const Finished run =
+    const e2e::ProgramRun run =
         run_fixture({"-Z", "unstable-options"}, {{"PROCTOR_UNSTABLE", "1"}, {"PROCTOR_SHUFFLE_SEED", "x"}});
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(normalized(run.err), "\nthread 'main' (ID) panicked at harness/run/run_registry.cpp:L:C:\n"
                                    "PROCTOR_SHUFFLE_SEED is `x`, should be a number.\n" +
-                                       backtrace_note);
+                                       e2e::backtrace_note);
 }
 
 TEST(EntrySequence, ListingRunsNoTest) {
-    const Finished run = run_fixture({"--list", "--ignored", "terminates"});
+    const e2e::ProgramRun run = run_fixture({"--list", "--ignored", "terminates"});
     EXPECT_EQ(run.status, support::ExitStatus::exited(0));
     EXPECT_EQ(run.out, "terminates: test\n\n1 test, 0 benchmarks\n");
 }

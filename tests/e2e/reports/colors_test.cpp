@@ -21,25 +21,27 @@ using proctor::testing::tool_installed;
 using proctor::testing_support::command_output;
 
 const std::string terminfo_dirs = "/lib/terminfo:/usr/share/terminfo";
-const Variables xterm = {{"TERM", "xterm-256color"}, {"TERMINFO_DIRS", terminfo_dirs}};
-const Variables time_limits = {{"PROCTOR_TIME_UNIT", "500,1000"}, {"PROCTOR_TIME_INTEGRATION", "500,1000"}};
+const e2e::EnvironmentEntries xterm = {{"TERM", "xterm-256color"}, {"TERMINFO_DIRS", terminfo_dirs}};
 
 const std::string escape = "\x1b";
-const std::string backtrace_note = "note: run with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace\n";
 
 // The sequences of the machine's xterm-256color description, as tput prints them.
 struct XtermSequences {
     std::string red, green, yellow, cyan, reset;
 };
 
-std::optional<XtermSequences> xterm_sequences() {
-    const auto tput = [](const std::string& capability) {
-        return command_output("TERMINFO_DIRS='" + terminfo_dirs + "' tput -T xterm-256color " + capability);
-    };
-    const auto red = tput("setaf 1"), green = tput("setaf 2"), yellow = tput("setaf 3"), cyan = tput("setaf 6");
-    const auto reset = tput("sgr0");
-    if (!red || !green || !yellow || !cyan || !reset || reset->empty()) return std::nullopt;
-    return XtermSequences{*red, *green, *yellow, *cyan, *reset};
+// Asked of tput once for all the tests.
+const std::optional<XtermSequences>& xterm_sequences() {
+    static const std::optional<XtermSequences> sequences = []() -> std::optional<XtermSequences> {
+        const auto tput = [](const std::string& capability) {
+            return command_output("TERMINFO_DIRS='" + terminfo_dirs + "' tput -T xterm-256color " + capability);
+        };
+        const auto red = tput("setaf 1"), green = tput("setaf 2"), yellow = tput("setaf 3"), cyan = tput("setaf 6");
+        const auto reset = tput("sgr0");
+        if (!red || !green || !yellow || !cyan || !reset || reset->empty()) return std::nullopt;
+        return XtermSequences{*red, *green, *yellow, *cyan, *reset};
+    }();
+    return sequences;
 }
 
 std::string regex_quoted(const std::string& text) {
@@ -50,7 +52,7 @@ std::string regex_quoted(const std::string& text) {
 class XtermColors : public testing::Test {
 protected:
     void SetUp() override {
-        const auto found = xterm_sequences();
+        const auto& found = xterm_sequences();
         if (!found) GTEST_SKIP() << "tput or an xterm-256color description under " << terminfo_dirs << " is missing";
         sequences_ = *found;
     }
@@ -94,14 +96,14 @@ protected:
 
 TEST_F(XtermColors, AlwaysColoursExactlyTheOutcomeWordsTheSummaryAndTheTimeSuffixes) {
     // The fixture's odd output carries an escape byte of its own; it is left out here.
-    const e2e::ProgramRun run = reports::run(REPORT_FIXTURE_PATH,
-                                             {"-Z", "unstable-options", "--color", "always", "--report-time",
-                                              "--test-threads", "1", "--skip", "fails_with_odd_output"},
-                                             with(with(unstable, time_limits), xterm));
+    const e2e::ProgramRun run = e2e::run_with_variables(REPORT_FIXTURE_PATH,
+                                                        {"-Z", "unstable-options", "--color", "always", "--report-time",
+                                                         "--test-threads", "1", "--skip", "fails_with_odd_output"},
+                                                        with(with(unstable, time_limits), xterm));
     EXPECT_EQ(run.status, support::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     std::map<std::string, std::string> suffix_colors;
-    const std::string out = without_run_details(checked_time_suffixes(run.out, suffix_colors));
+    const std::string out = e2e::without_run_details(checked_time_suffixes(run.out, suffix_colors));
     const auto& s = sequences_;
     EXPECT_EQ(out,
               "\n"
@@ -122,7 +124,7 @@ TEST_F(XtermColors, AlwaysColoursExactlyTheOutcomeWordsTheSummaryAndTheTimeSuffi
               "thread 'wrong_failure_message' (ID) panicked at tests/e2e/reports/report_fixture.cpp:L:C:\n"
               "a \"haystack\"\n"
               "over two lines\n" +
-                  backtrace_note +
+                  e2e::backtrace_note +
                   "note: panic did not contain expected string\n"
                   "      panic message: \"a \\\"haystack\\\"\\nover two lines\"\n"
                   " expected substring: \"the \\\"needle\\\"\"\n"
@@ -139,7 +141,8 @@ TEST_F(XtermColors, AlwaysColoursExactlyTheOutcomeWordsTheSummaryAndTheTimeSuffi
 }
 
 TEST_F(XtermColors, BenchmarkWordIsCyanAndTheSummaryGreen) {
-    const e2e::ProgramRun run = reports::run(REPORT_FIXTURE_PATH, {"--color", "always", "--bench", "adds_bytes"}, xterm);
+    const e2e::ProgramRun run =
+        e2e::run_with_variables(REPORT_FIXTURE_PATH, {"--color", "always", "--bench", "adds_bytes"}, xterm);
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     EXPECT_NE(run.out.find("test adds_bytes ... " + painted(sequences_.cyan, "bench") + ": "), std::string::npos)
         << run.out;
@@ -171,7 +174,7 @@ class PlainOutput : public XtermColors, public testing::WithParamInterface<Plain
 
 TEST_P(PlainOutput, HasNoEscapeByte) {
     const e2e::ProgramRun run =
-        reports::run(GetParam().program, GetParam().arguments, with(with(unstable, time_limits), xterm));
+        e2e::run_with_variables(GetParam().program, GetParam().arguments, with(with(unstable, time_limits), xterm));
     EXPECT_NE(run.out, "");
     EXPECT_EQ(run.combined().find(escape), std::string::npos) << run.out;
 }
@@ -181,14 +184,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, PlainOutput, testing::ValuesIn(plain_runs),
 
 TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
     e2e::ScratchDirectory home;
-    const Variables unknown_terminal = {{"TERM", "no-such-terminal-type"}, {"HOME", home.path().string()}};
+    const e2e::EnvironmentEntries unknown_terminal = {{"TERM", "no-such-terminal-type"},
+                                                      {"HOME", home.path().string()}};
     const std::vector<std::string> arguments = {"--color", "always", "--test-threads", "1"};
 
     const e2e::ProgramRun run =
-        reports::run(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "mintty.exe"}}));
+        e2e::run_with_variables(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "mintty.exe"}}));
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     const std::string green_ok = escape + "[32mok" + escape + "[0m";
-    EXPECT_EQ(without_run_details(run.out),
+    EXPECT_EQ(e2e::without_run_details(run.out),
               "\n"
               "running 3 tests\n"
               "test message_file_body_accepted ... " + green_ok + "\n"
@@ -201,7 +205,7 @@ TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
 
     // Without it there is no description at all.
     const e2e::ProgramRun other =
-        reports::run(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "other.exe"}}));
+        e2e::run_with_variables(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "other.exe"}}));
     EXPECT_EQ(other.status, support::ExitStatus::exited(0)) << other.combined();
     EXPECT_EQ(other.out.find(escape), std::string::npos) << other.out;
 }
@@ -227,12 +231,12 @@ protected:
         const std::string socket = (scratch_.path() / "socket").string();
         std::vector<std::string> shell_arguments = {"-c", R"(exec tmux -S "$0" "$@")", socket};
         shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
-        return reports::run("/bin/sh", shell_arguments, {{"HOME", scratch_.path().string()}});
+        return e2e::run_with_variables("/bin/sh", shell_arguments, {{"HOME", scratch_.path().string()}});
     }
 
     // The pane once the run has ended, with its colours; empty when it did not end in time.
-    std::string pane_after_run(const Variables& variables) {
-        const Variables environment =
+    std::string pane_after_run(const e2e::EnvironmentEntries& variables) {
+        const e2e::EnvironmentEntries environment =
             with(with(e2e::minimal_environment(support::system_temporary_directory()), xterm), variables);
         std::string command = "env -i";
         for (const auto& [name, value] : environment) {
@@ -265,8 +269,8 @@ protected:
 TEST_F(RealTerminal, AutoColoursTheReport) {
     const std::string pane = pane_after_run({});
     const std::string green = escape + "[32m";  // also xterm-256color's setaf 2
-    for (const char* name : {"message_file_body_accepted", "positional_mangled_body_rejected", "stdin_body_accepted"}) {
-        EXPECT_NE(pane.find(std::string("test ") + name + " ... " + green + "ok"), std::string::npos) << pane;
+    for (const std::string& name : e2e::intake_test_names) {
+        EXPECT_NE(pane.find("test " + name + " ... " + green + "ok"), std::string::npos) << pane;
     }
     EXPECT_NE(pane.find("test result: " + green + "ok"), std::string::npos) << pane;
 }

@@ -18,12 +18,6 @@ using proctor::testing::json_lines_rejected;
 using proctor::testing::junit_schema_rejected;
 using proctor::testing::tool_installed;
 
-const std::vector<std::string> intake_names = {"message_file_body_accepted", "positional_mangled_body_rejected",
-                                               "stdin_body_accepted"};
-
-// The fixture's unit and integration tests: 500 ms to warn, 1000 ms critical.
-const Variables time_limits = {{"PROCTOR_TIME_UNIT", "500,1000"}, {"PROCTOR_TIME_INTEGRATION", "500,1000"}};
-
 const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 class JsonReport : public testing::Test {
@@ -41,7 +35,8 @@ protected:
 };
 
 TEST_F(JsonReport, RunOfThisProgramIsOneParsedEventPerLine) {
-    const e2e::ProgramRun run = reports::run(REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "json"}, unstable);
+    const e2e::ProgramRun run =
+        e2e::run_with_variables(REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "json"}, unstable);
     ASSERT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
@@ -54,7 +49,7 @@ TEST_F(JsonReport, RunOfThisProgramIsOneParsedEventPerLine) {
                                                           R"("exec_time": \d+(\.\d+)? \})")))
         << lines.back();
     // Tests run side by side, so only each test's own order is fixed.
-    for (const std::string& name : intake_names) {
+    for (const std::string& name : e2e::intake_test_names) {
         const auto started = std::find(lines.begin(), lines.end(),
                                        R"({ "type": "test", "event": "started", "name": ")" + name + R"(" })");
         const auto finished = std::find(lines.begin(), lines.end(),
@@ -65,7 +60,7 @@ TEST_F(JsonReport, RunOfThisProgramIsOneParsedEventPerLine) {
 }
 
 TEST_F(JsonReport, SeedFollowsTheTestCount) {
-    const e2e::ProgramRun run = reports::run(
+    const e2e::ProgramRun run = e2e::run_with_variables(
         REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "json", "--shuffle-seed", "7"}, unstable);
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
@@ -73,8 +68,8 @@ TEST_F(JsonReport, SeedFollowsTheTestCount) {
 }
 
 TEST_F(JsonReport, ListingOfThisProgramIsExact) {
-    const e2e::ProgramRun run =
-        reports::run(REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--list", "--format", "json"}, unstable);
+    const e2e::ProgramRun run = e2e::run_with_variables(
+        REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--list", "--format", "json"}, unstable);
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
@@ -120,7 +115,7 @@ class JsonFixtureRun : public JsonReport, public testing::WithParamInterface<Par
 TEST_P(JsonFixtureRun, EveryLineParses) {
     std::vector<std::string> arguments = {"-Z", "unstable-options", "--format", "json"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    const e2e::ProgramRun run = reports::run(REPORT_FIXTURE_PATH, arguments, with(unstable, time_limits));
+    const e2e::ProgramRun run = e2e::run_with_variables(REPORT_FIXTURE_PATH, arguments, with(unstable, time_limits));
     EXPECT_EQ(run.status, support::ExitStatus::exited(GetParam().status)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
@@ -131,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, JsonFixtureRun, testing::ValuesIn(fixture_runs),
                          [](const auto& info) { return info.param.label; });
 
 TEST_F(JsonReport, EscapesWhatTestsWroteAndSaid) {
-    const e2e::ProgramRun run = reports::run(
+    const e2e::ProgramRun run = e2e::run_with_variables(
         REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "json", "--test-threads", "1", "--show-output"},
         unstable);
     EXPECT_EQ(run.status, support::ExitStatus::exited(101)) << run.combined();
-    const std::string out = without_run_details(run.out);
+    const std::string out = e2e::without_run_details(run.out);
     const std::vector<std::string> expected_pieces = {
         R"({ "type": "test", "name": "fails_with_odd_output", "event": "failed", "stdout": )"
         R"("quote \" backslash \\ tab \t escape \u001b invalid )" +
@@ -162,8 +157,8 @@ TEST_F(JsonReport, EscapesWhatTestsWroteAndSaid) {
 }
 
 TEST_F(JsonReport, BenchmarkLineCarriesItsFigures) {
-    const e2e::ProgramRun run =
-        reports::run(REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "json", "--bench", "adds_bytes"}, unstable);
+    const e2e::ProgramRun run = e2e::run_with_variables(
+        REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "json", "--bench", "adds_bytes"}, unstable);
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
@@ -176,9 +171,9 @@ TEST_F(JsonReport, BenchmarkLineCarriesItsFigures) {
 // A junit listing is the pretty listing.
 TEST(JunitListing, IsThePrettyListing) {
     for (const char* program : {REMINDER_INGEST_PATH, REPORT_FIXTURE_PATH}) {
-        const e2e::ProgramRun pretty = reports::run(program, {"--list"});
+        const e2e::ProgramRun pretty = e2e::run_with_variables(program, {"--list"});
         const e2e::ProgramRun junit =
-            reports::run(program, {"-Z", "unstable-options", "--list", "--format", "junit"}, unstable);
+            e2e::run_with_variables(program, {"-Z", "unstable-options", "--list", "--format", "junit"}, unstable);
         EXPECT_EQ(junit.status, support::ExitStatus::exited(0)) << junit.combined();
         EXPECT_EQ(junit.err, "");
         EXPECT_EQ(junit.out, pretty.out) << program;
@@ -187,7 +182,7 @@ TEST(JunitListing, IsThePrettyListing) {
 }
 
 TEST_F(JunitReport, RunOfThisProgramIsExactAndValid) {
-    const e2e::ProgramRun run = reports::run(
+    const e2e::ProgramRun run = e2e::run_with_variables(
         REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "junit", "--test-threads", "1"}, unstable);
     EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.err, "");
@@ -207,7 +202,7 @@ class JunitFixtureRun : public JunitReport, public testing::WithParamInterface<P
 TEST_P(JunitFixtureRun, DocumentValidates) {
     std::vector<std::string> arguments = {"-Z", "unstable-options", "--format", "junit"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    const e2e::ProgramRun run = reports::run(REPORT_FIXTURE_PATH, arguments, with(unstable, time_limits));
+    const e2e::ProgramRun run = e2e::run_with_variables(REPORT_FIXTURE_PATH, arguments, with(unstable, time_limits));
     EXPECT_EQ(run.status, support::ExitStatus::exited(GetParam().status)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(junit_schema_rejected(run.out), std::nullopt) << run.out;
@@ -222,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, JunitFixtureRun, testing::ValuesIn(junit_fixture_
                          [](const auto& info) { return info.param.label; });
 
 TEST_F(JunitReport, KeepsWhatTestsWroteAndSaidInsideTheDocument) {
-    const e2e::ProgramRun run = reports::run(
+    const e2e::ProgramRun run = e2e::run_with_variables(
         REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "junit", "--test-threads", "1", "--show-output"},
         unstable);
     EXPECT_EQ(run.status, support::ExitStatus::exited(101)) << run.combined();
-    const std::string out = without_run_details(run.out);
+    const std::string out = e2e::without_run_details(run.out);
     const std::vector<std::string> expected_pieces = {
         R"(<testsuite name="test" package="test" id="0" errors="0" failures="2" tests="9" skipped="2" >)",
         // Control bytes that XML cannot carry become U+FFFD, like invalid UTF-8.

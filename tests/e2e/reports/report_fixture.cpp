@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "fixture_registry.hpp"
 #include "proctor.hpp"
 
 namespace {
@@ -60,11 +61,7 @@ constexpr std::array entries = {
         .should_fail("the \"needle\""),
 };
 
-constexpr auto registry = [] {
-    std::array<const proctor::TestEntry*, entries.size()> pointers{};
-    for (std::size_t i = 0; i < entries.size(); ++i) pointers[i] = &entries[i];
-    return pointers;
-}();
+constexpr auto registry = e2e::registry_of(entries);
 
 }  // namespace
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// Running the programs whose reports the tests read: the least environment
-// plus chosen variables, and the helpers that take a report apart.
+// The variables the report tests run their programs with, and a helper that
+// takes a report apart.
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,20 +11,16 @@
 
 namespace reports {
 
-using Variables = e2e::EnvironmentEntries;
-
 // Lets -Z unstable-options through, for --format json|junit and --report-time.
-inline const Variables unstable = {{"PROCTOR_UNSTABLE", "1"}};
+inline const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
 
-inline e2e::ProgramRun run(const std::string& program, const std::vector<std::string>& arguments,
-                           const Variables& variables = {}) {
-    e2e::EnvironmentEntries environment = e2e::minimal_environment(support::system_temporary_directory());
-    for (const auto& [name, value] : variables) e2e::set_variable(environment, name, value);
-    return e2e::run_program(program, arguments, environment);
-}
+// The fixture's unit and integration tests: 500 ms to warn, 1000 ms critical.
+inline const e2e::EnvironmentEntries time_limits = {{"PROCTOR_TIME_UNIT", "500,1000"},
+                                                    {"PROCTOR_TIME_INTEGRATION", "500,1000"}};
 
-inline Variables with(Variables variables, const Variables& more) {
-    for (const auto& [name, value] : more) e2e::set_variable(variables, name, value);
+// `variables` with `more` set on top.
+inline e2e::EnvironmentEntries with(e2e::EnvironmentEntries variables, const e2e::EnvironmentEntries& more) {
+    for (const auto& [name, value] : more) support::set_environment_entry(variables, name, value);
     return variables;
 }
 
@@ -39,18 +34,6 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
-}
-
-// Thread ids, the lines and columns of fail() calls (compilers place the
-// column differently) and the run's duration vary from run to run.
-inline std::string without_run_details(std::string text) {
-    static const std::vector<std::pair<std::regex, std::string>> rules = {
-        {std::regex(R"(finished in \d+\.\d\ds)"), "finished in X.XXs"},
-        {std::regex(R"(' \(\d+\) panicked at )"), "' (ID) panicked at "},
-        {std::regex(R"(\.cpp:\d+:\d+:)"), ".cpp:L:C:"},
-    };
-    for (const auto& [pattern, replacement] : rules) text = std::regex_replace(text, pattern, replacement);
-    return text;
 }
 
 }  // namespace reports
