@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "proctor.hpp"
-#include "support/child_run.hpp"
-#include "support/host.hpp"
+#include <proctor/proctor.hpp>
+#include "intake/child_run.hpp"
+#include "intake/intake_os.hpp"
 
 namespace {
 
 // Runs `true` as a child with its three standard streams on pipes, the way
 // the intake tests run the tool, and waits for it. False when that failed.
 bool run_small_child() {
-    static const support::EnvironmentEntries environment = support::process_environment();
-    const auto ran = support::run_to_completion(support::ChildLaunch{"true", {}, environment}, std::nullopt);
+    static const intake::EnvironmentEntries environment = intake::process_environment();
+    const auto ran = intake::run_to_completion(intake::ChildLaunch{"true", {}, environment}, std::nullopt);
     return ran.ok() && ran.value().status.success();
 }
 

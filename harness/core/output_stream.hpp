@@ -15,18 +15,4 @@ public:
     virtual IoStatus flush() = 0;
 };
 
-// Collects everything in memory; used by tests and by writers that build a document first.
-class StringOutputStream final : public OutputStream {
-public:
-    IoStatus write(std::string_view bytes) override {
-        text_.append(bytes);
-        return {};
-    }
-    IoStatus flush() override { return {}; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
 }  // namespace proctor

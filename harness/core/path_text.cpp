@@ -1,4 +1,4 @@
-#include "core/path_text.hpp"
+#include <proctor/path_text.hpp>
 
 namespace proctor {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 
 namespace proctor {
 

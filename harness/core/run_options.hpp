@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 
 namespace proctor {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/bench_summary.hpp"
+#include <proctor/bench_summary.hpp>
 
 namespace proctor {
 

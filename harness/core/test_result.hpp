@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "core/test_outcome.hpp"
 
 namespace proctor {

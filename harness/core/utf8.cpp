@@ -1,4 +1,4 @@
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
         {std::string_view("nul\0byte", 8), std::string_view("nul\0byte", 8)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(to_utf8_lossy(c.bytes), c.text) << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(to_utf8_lossy(c.bytes), c.text) << ::testing::PrintToString(std::string(c.bytes));
         EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.text);
     }
 }

@@ -17,7 +17,7 @@ constexpr std::string_view plain_test_marker = "proctor::test";
 constexpr std::string_view benchmark_marker = "proctor::bench";
 constexpr std::string_view expected_failure_marker = "should_fail";
 constexpr std::string_view ignored_marker = "ignored";
-constexpr std::string_view bencher_type = "proctor::Bencher";
+constexpr std::string_view bench_timer_type = "proctor::BenchTimer";
 constexpr std::string_view failure_stop = "proctor::fail";
 // The build setting under which a failure stop aborts the process.
 constexpr std::string_view abort_on_failure_setting = "PROCTOR_ABORT_ON_FAILURE";
@@ -162,7 +162,7 @@ std::string marker_section() {
          {"Indicates a function is a test to be run. This function", "takes no arguments."}},
         {backquoted(benchmark_marker),
          {"Indicates a function is a benchmark to be run. This",
-          "function takes one argument (" + std::string(bencher_type) + ")."}},
+          "function takes one argument (" + std::string(bench_timer_type) + ")."}},
         {backquoted(expected_failure_marker),
          {"This function (also labeled with " + backquoted(plain_test_marker) + ") will only pass if",
           "the code causes a panic (an assertion failure or " + std::string(failure_stop) + ")",

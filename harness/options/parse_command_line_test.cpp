@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "core/environment_names.hpp"
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 #include "options/help_text.hpp"
+#include "testing/recording_output_stream.hpp"
+#include "testing/map_environment.hpp"
 
 namespace proctor {
 namespace {
@@ -38,7 +40,7 @@ public:
     const std::vector<std::string>& reads() const { return reads_; }
 
 private:
-    MapEnvironment values_;
+    testing::MapEnvironment values_;
     mutable std::vector<std::string> reads_;
 };
 
@@ -51,8 +53,8 @@ struct Parsed {
 Parsed parse(const std::vector<std::string>& options, const Environment& environment) {
     std::vector<std::string> arguments{std::string(program)};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    StringOutputStream out;
-    StringOutputStream err;
+    testing::RecordingOutputStream out;
+    testing::RecordingOutputStream err;
     ParseResult result = parse_command_line(arguments, environment, out, err);
     return {std::move(result), out.text(), err.text()};
 }
@@ -390,8 +392,8 @@ TEST(ParseCommandLine, HelpWinsOverValidationButNotOverSplitErrorsOrRepeats) {
 }
 
 TEST(ParseCommandLine, UsageNamesTheProgramAsGivenOrDotsWithoutArguments) {
-    StringOutputStream out;
-    StringOutputStream err;
+    testing::RecordingOutputStream out;
+    testing::RecordingOutputStream err;
     const std::vector<std::string> no_arguments;
     EXPECT_TRUE(std::holds_alternative<RunOptions>(parse_command_line(no_arguments, RecordingEnvironment{}, out, err)));
 
@@ -400,15 +402,9 @@ TEST(ParseCommandLine, UsageNamesTheProgramAsGivenOrDotsWithoutArguments) {
     EXPECT_TRUE(out.text().starts_with("Usage: C:\\odd path\\prog.exe [OPTIONS] [FILTERS...]\n"));
 }
 
-class FailingStream final : public OutputStream {
-public:
-    IoStatus write(std::string_view) override { return IoError::other("disk full"); }
-    IoStatus flush() override { return {}; }
-};
-
 TEST(ParseCommandLine, ReportsAHelpThatCouldNotBeWritten) {
-    FailingStream out;
-    StringOutputStream err;
+    testing::RecordingOutputStream out(0, IoError::other("disk full"));
+    testing::RecordingOutputStream err;
     const std::vector<std::string> arguments = {"prog", "--help"};
     const ParseResult result = parse_command_line(arguments, RecordingEnvironment{}, out, err);
     const auto* error = std::get_if<CommandLineError>(&result);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/backtrace_text.hpp"
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 
 namespace proctor::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor::platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 #include "platform/terminal_pipe_name.hpp"
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {

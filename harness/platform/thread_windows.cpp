@@ -4,7 +4,7 @@
 
 #include "platform/thread.hpp"
 #include "platform/thread_os.hpp"
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {

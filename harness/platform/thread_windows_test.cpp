@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/starting_line.hpp"
-#include "platform/utf16.hpp"
+#include "testing/starting_line.hpp"
+#include <proctor/utf16.hpp>
 
 namespace proctor::platform {
 namespace {

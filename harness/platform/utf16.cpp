@@ -1,6 +1,6 @@
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor::platform {
 namespace {

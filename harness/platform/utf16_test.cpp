@@ -1,8 +1,8 @@
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 
 #include <gtest/gtest.h>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor::platform {
 namespace {
@@ -30,7 +30,7 @@ TEST(Utf16, RoundTripsValidTextAndMarksUnpairedSurrogatesAsInvalid) {
     const char16_t high_at_end[] = {u'a', 0xD83D};
     for (std::u16string_view invalid : {std::u16string_view(lone_high, 3), std::u16string_view(lone_low, 2),
                                         std::u16string_view(reversed_pair, 2), std::u16string_view(high_at_end, 2)}) {
-        EXPECT_FALSE(is_valid_utf8(from_utf16(invalid))) << testing::PrintToString(from_utf16(invalid));
+        EXPECT_FALSE(is_valid_utf8(from_utf16(invalid))) << ::testing::PrintToString(from_utf16(invalid));
         EXPECT_EQ(to_utf16(from_utf16(invalid)), invalid);  // passes through a child's environment unchanged
     }
     EXPECT_EQ(from_utf16(std::u16string_view(lone_high, 3)), "a\xED\xA0\xBD" "b");

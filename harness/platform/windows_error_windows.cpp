@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/utf16.hpp"
+#include <proctor/utf16.hpp>
 
 namespace proctor::platform {
 

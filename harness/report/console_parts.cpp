@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 #include "report/texts.hpp"
 
 namespace proctor {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/test_entry.hpp"
-#include "report/console_output.hpp"
+#include <proctor/test_entry.hpp>
+#include "report/piece_writer.hpp"
 #include "report/run_tally.hpp"
 
 namespace proctor {

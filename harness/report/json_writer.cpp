@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 #include "report/real_number.hpp"
 
 namespace proctor {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/external_validator.hpp"
-#include "report/recording_output_stream.hpp"
+#include <proctor/testing/external_validator.hpp>
+#include "testing/recording_output_stream.hpp"
 
 namespace proctor {
 namespace {

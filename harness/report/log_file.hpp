@@ -6,7 +6,7 @@
 
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "core/test_result.hpp"
 
 namespace proctor {

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "report/report_test_support.hpp"
+#include "testing/report_builders.hpp"
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/file_contents.hpp>
 
 namespace proctor {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 using std::chrono::milliseconds;
 
 TEST(LogFile, WritesOneLinePerResultAsItArises) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     const std::string path = dir.file("run.log");
     auto log = LogFile::open_configured(logging_to(path));
     ASSERT_TRUE(log.ok());
@@ -50,7 +52,7 @@ TEST(LogFile, WritesOneLinePerResultAsItArises) {
 }
 
 TEST(LogFile, OpeningEmptiesAnExistingFile) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     const std::string path = dir.file("run.log");
     write_file(path, "a line from the last run\n");
     auto log = LogFile::open_configured(logging_to(path));
@@ -65,7 +67,7 @@ TEST(LogFile, NoneWithoutAConfiguredPath) {
 }
 
 TEST(LogFile, PathsThatCannotBeCreatedFail) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     for (const std::string& path : {dir.file("missing/run.log"), dir.file("")}) {
         auto log = LogFile::open_configured(logging_to(path));
         ASSERT_FALSE(log.ok()) << path;

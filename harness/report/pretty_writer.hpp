@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/console_output.hpp"
+#include "report/piece_writer.hpp"
 #include "report/make_report_writer.hpp"
 #include "report/report_writer.hpp"
 

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "report/report_test_support.hpp"
+#include "testing/report_builders.hpp"
+#include "testing/recording_terminal.hpp"
 
 namespace proctor {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 using std::chrono::milliseconds;
 
 const std::string failure_report =
@@ -220,7 +221,7 @@ TEST(PrettyWriter, SummaryWordIsColouredAndEveryPieceFlushed) {
 }
 
 TEST(PrettyWriter, WriteErrorEndsTheOperation) {
-    FailingStream stream(1);
+    RecordingOutputStream stream(1, IoError::other("disk on fire"));
     PlainTerminal terminal(stream);
     PrettyWriter writer(WriterSettings{&terminal, false, 0, true, std::nullopt});
     const auto error = writer.on_result(result_of(entry_named("a"), TestOutcome::ok()), RunTally{});

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/io_status.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "core/test_result.hpp"
 #include "report/run_tally.hpp"
 

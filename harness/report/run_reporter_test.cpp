@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "report/pretty_writer.hpp"
-#include "report/report_test_support.hpp"
+#include "testing/report_builders.hpp"
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/file_contents.hpp>
 
 namespace proctor {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 // Records the calls it gets, what the log file held and what the tally counted
 // at each result, and fails the calls it is told to.
@@ -35,7 +37,7 @@ public:
     IoStatus on_result(const TestResult& result, const RunTally& tally) override {
         std::string call = "result " + std::string(result.entry.name) + " after " + std::to_string(tally.passed) +
                            " passed";
-        if (!log_path_.empty()) call += ", log: " + read_file(log_path_);
+        if (!log_path_.empty()) call += ", log: " + read_file(log_path_).value_or("<unreadable>");
         if (fail_results) return IoError::other("result refused");
         return record(call);
     }
@@ -59,7 +61,7 @@ std::unique_ptr<RunReporter> make_reporter(const RunOptions& options, std::uniqu
 }
 
 TEST(RunReporter, LogsBeforeTheWriterAndCountsAfterIt) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     const std::string path = dir.file("run.log");
     auto owned = std::make_unique<RecordingWriter>(path);
     RecordingWriter& writer = *owned;
@@ -172,7 +174,7 @@ TEST(RunReporter, UnaccountedTestsAreAHarnessErrorUnlessFailFast) {
 }
 
 TEST(RunReporter, RunWithNothingSelectedEmptiesTheLogAndSucceeds) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     const std::string path = dir.file("run.log");
     write_file(path, "ok old_test\n");
     PlainConsole console;
@@ -188,7 +190,7 @@ TEST(RunReporter, RunWithNothingSelectedEmptiesTheLogAndSucceeds) {
 }
 
 TEST(RunReporter, LogInAMissingDirectoryFailsBeforeAnyOutput) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     PlainConsole console;
     auto created =
         RunReporter::create(logging_to(dir.file("missing/run.log")), std::make_unique<PrettyWriter>(console.settings()));

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "report/report_test_support.hpp"
+#include "testing/report_builders.hpp"
+#include "testing/recording_terminal.hpp"
 
 namespace proctor {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 std::vector<TestResult> passing(std::size_t count, const TestEntry& entry) {
     return std::vector<TestResult>(count, result_of(entry, TestOutcome::ok()));

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/bench_summary.hpp"
+#include <proctor/bench_summary.hpp>
 
 namespace proctor {
 

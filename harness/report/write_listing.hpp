@@ -4,7 +4,7 @@
 
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "term/color_terminal.hpp"
 
 namespace proctor {

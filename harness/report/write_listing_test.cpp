@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "report/report_test_support.hpp"
+#include "testing/report_builders.hpp"
+#include "testing/recording_terminal.hpp"
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/file_contents.hpp>
 
 namespace proctor {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 RunOptions format(OutputFormat format) {
     RunOptions options;
@@ -40,7 +43,7 @@ TEST(WriteListing, ConsoleListingsPerFormat) {
 }
 
 TEST(WriteListing, LogsKindWordAndName) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     const std::string path = dir.file("list.log");
     PlainConsole console;
     EXPECT_EQ(write_listing(logging_to(path), {entry_named("a"), bench("b", nullptr)}, console.terminal),
@@ -49,7 +52,7 @@ TEST(WriteListing, LogsKindWordAndName) {
 }
 
 TEST(WriteListing, EmptiesAnExistingLogEvenWithNothingSelected) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     const std::string path = dir.file("list.log");
     write_file(path, "test old\n");
     PlainConsole console;
@@ -58,7 +61,7 @@ TEST(WriteListing, EmptiesAnExistingLogEvenWithNothingSelected) {
 }
 
 TEST(WriteListing, LogInAMissingDirectoryFailsBeforeAnyOutput) {
-    TempDir dir;
+    testing::TemporaryDirectory dir;
     PlainConsole console;
     const IoStatus error = write_listing(logging_to(dir.file("missing/list.log")), {entry_named("a")}, console.terminal);
     ASSERT_TRUE(error.has_value());
@@ -67,7 +70,7 @@ TEST(WriteListing, LogInAMissingDirectoryFailsBeforeAnyOutput) {
 }
 
 TEST(WriteListing, WriteErrorEndsTheListing) {
-    FailingStream stream(1);
+    RecordingOutputStream stream(1);
     PlainTerminal terminal(stream);
     const IoStatus error = write_listing(RunOptions{}, {entry_named("a"), entry_named("b")}, terminal);
     ASSERT_TRUE(error.has_value());

@@ -1,6 +1,6 @@
 #include "report/xml_text.hpp"
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/external_validator.hpp"
+#include <proctor/testing/external_validator.hpp>
 
 namespace proctor {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/run_entry_body.hpp"
 #include "platform/backtrace.hpp"
-#include "run/bencher.hpp"
-#include "run/failure.hpp"
+#include <proctor/bench_timer.hpp>
+#include "run/failure_report.hpp"
 
 namespace proctor {
 namespace {
@@ -22,8 +22,8 @@ TestBodyResult invoke_body(const TestEntry& entry) {
                           // VoidTestFunction and CodeTestFunction
                           [](auto function) { return run_entry_body(function); },
                           [](BenchFunction function) {
-                              Bencher bencher(Bencher::Mode::once);
-                              function(bencher);
+                              BenchTimer timer(BenchTimer::Mode::once);
+                              function(timer);
                               return TestBodyResult::success();
                           },
                       },

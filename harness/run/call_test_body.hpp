@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/source_location.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/source_location.hpp>
+#include <proctor/test_entry.hpp>
 #include "run/classify_outcome.hpp"
 
 namespace proctor {
@@ -29,7 +29,7 @@ std::string failure_report_message(const FailurePayload& payload);
 std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body);
 
 // Runs the entry's body once as a test and tells how it ended. A benchmark
-// body runs once with a Bencher that does not measure.
+// body runs once with a BenchTimer that does not measure.
 BodyEnding call_test_body(const TestEntry& entry);
 
 }  // namespace proctor

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/source_location.hpp"
+#include <proctor/source_location.hpp>
 
 namespace proctor {
 

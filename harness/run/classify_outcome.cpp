@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/run_options.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "core/test_outcome.hpp"
 
 namespace proctor {

@@ -116,7 +116,7 @@ TEST(QuotedText, EscapesWhatDoesNotPrint) {
         {"rtl\xE2\x80\xAEtxt", "\"rtl\\u{202e}txt\""},      // a bidirectional override
         {"bad\xFF", "\"bad\xEF\xBF\xBD\""},                 // invalid UTF-8 shows as U+FFFD
     };
-    for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_text(text), quoted) << testing::PrintToString(text);
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_text(text), quoted) << ::testing::PrintToString(text);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "run/failure.hpp"
+#include "run/failure_report.hpp"
 #include "run/result_channel.hpp"
 #include "run/thread_count.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/io_status.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "core/test_result.hpp"
 #include "platform/thread.hpp"
 #include "run/run_test.hpp"

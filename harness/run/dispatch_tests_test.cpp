@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/starting_line.hpp"
+#include "testing/starting_line.hpp"
 #include "platform/thread.hpp"
-#include "run/console_output.hpp"
-#include "run/failure.hpp"
+#include "run/standard_streams.hpp"
+#include "run/failure_report.hpp"
 
 namespace proctor {
 namespace {

@@ -51,7 +51,7 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
 }  // namespace
 
 IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
-                           ColorTerminal& terminal, bool use_color, const ExecutionHooks& hooks) {
+                           ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
     auto created = RunReporter::create(
         options, make_run_writer(options.format, WriterSettings{&terminal, use_color, longest_benchmark_name(registry),

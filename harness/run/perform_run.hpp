@@ -3,8 +3,8 @@
 #include "core/environment.hpp"
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
-#include "core/test_entry.hpp"
-#include "run/execution_hooks.hpp"
+#include <proctor/test_entry.hpp>
+#include "run/run_hooks.hpp"
 #include "term/color_terminal.hpp"
 
 namespace proctor {
@@ -15,6 +15,6 @@ namespace proctor {
 // phase and the finish. Answers whether the run succeeded, or the write error
 // that stopped it.
 IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
-                           ColorTerminal& terminal, bool use_color, const ExecutionHooks& hooks);
+                           ColorTerminal& terminal, bool use_color, const RunHooks& hooks);
 
 }  // namespace proctor

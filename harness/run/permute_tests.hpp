@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 
 namespace proctor {
 

@@ -1,4 +1,4 @@
-#include "run/run_registry.hpp"
+#include <proctor/run_registry.hpp>
 
 #include <exception>
 #include <string>
@@ -8,9 +8,9 @@
 #include "platform/process.hpp"
 #include "report/write_listing.hpp"
 #include "run/call_test_body.hpp"
-#include "run/console_output.hpp"
-#include "run/execution_hooks.hpp"
-#include "run/failure.hpp"
+#include "run/standard_streams.hpp"
+#include "run/run_hooks.hpp"
+#include "run/failure_report.hpp"
 #include "run/output_capture.hpp"
 #include "run/perform_run.hpp"
 #include "run/select_tests.hpp"
@@ -29,7 +29,7 @@ constexpr int failure_status = 101;
 }
 
 // Returns when help or a listing was written or the run succeeded.
-void run_entry_sequence(TestRegistry registry, const ExecutionHooks& hooks) {
+void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
     const platform::ProcessEnvironment environment;
     ConsoleOutputStream standard_output(platform::stdout_fd);
     ConsoleOutputStream standard_error(platform::stderr_fd);
@@ -65,9 +65,9 @@ void run_entry_sequence(TestRegistry registry, const ExecutionHooks& hooks) {
 
 }  // namespace
 
-void run_registry(TestRegistry registry) { run_registry_with_hooks(registry, ExecutionHooks{}); }
+void run_registry(TestRegistry registry) { run_registry_with_hooks(registry, RunHooks{}); }
 
-void run_registry_with_hooks(TestRegistry registry, const ExecutionHooks& hooks) {
+void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     // A closed standard output must fail writes, not hand its number to the log file.
     platform::reserve_standard_descriptors();
     platform::ignore_broken_pipe_signal();

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "run/bencher.hpp"
+#include <proctor/bench_timer.hpp>
 #include "run/call_test_body.hpp"
 #include "run/output_capture.hpp"
 
@@ -26,12 +26,12 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
 
 TestResult run_benchmark(const TestEntry& entry, bool capture) {
     auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
-    Bencher bencher(Bencher::Mode::measure);
+    BenchTimer timer(BenchTimer::Mode::measure);
     const bool stopped = [&] {
         CaptureScope scope(capture ? buffer : nullptr);
-        return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(bencher); }).has_value();
+        return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
-    TestOutcome outcome = stopped ? TestOutcome::failed() : TestOutcome::measured(bencher.summary());
+    TestOutcome outcome = stopped ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
     return TestResult{entry, std::move(outcome), std::nullopt, buffer->contents()};
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/run_options.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 #include "core/test_result.hpp"
 
 namespace proctor {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "run/bencher.hpp"
-#include "run/console_output.hpp"
-#include "run/failure.hpp"
+#include <proctor/bench_timer.hpp>
+#include "run/standard_streams.hpp"
+#include "run/failure_report.hpp"
 #include "run/output_capture.hpp"
-#include "run/spawn_thread.hpp"
+#include <proctor/spawn_thread.hpp>
 
 namespace proctor {
 namespace {
@@ -39,16 +39,16 @@ void throws_runtime_error() { throw std::runtime_error("bad state"); }
 void throws_int() { throw 7; }
 int returns_two() { return 2; }
 
-void benchmark_with_bytes(Bencher& bencher) {
-    bencher.bytes = 1024;
+void benchmark_with_bytes(BenchTimer& timer) {
+    timer.bytes = 1024;
     int counter = 0;
-    bencher.iter([&] { return ++counter; });
+    timer.iter([&] { return ++counter; });
 }
 int bench_calls = 0;
-void counts_bench_calls(Bencher& bencher) {
-    bencher.iter([] { ++bench_calls; });
+void counts_bench_calls(BenchTimer& timer) {
+    timer.iter([] { ++bench_calls; });
 }
-void failing_benchmark(Bencher&) { fail("no"); }
+void failing_benchmark(BenchTimer&) { fail("no"); }
 
 class RunTest : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/run_options.hpp"
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 
 namespace proctor {
 

@@ -9,7 +9,7 @@ namespace proctor {
 namespace {
 
 void noop() {}
-void measure(Bencher&) {}
+void measure(BenchTimer&) {}
 
 const TestEntry alpha = test("alpha", &noop);
 const TestEntry alpha_beta = test("alpha_beta", &noop).ignored("slow");

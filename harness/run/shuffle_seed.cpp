@@ -1,6 +1,6 @@
 #include "run/shuffle_seed.hpp"
 
-#include "run/failure.hpp"
+#include "run/failure_report.hpp"
 
 namespace proctor {
 

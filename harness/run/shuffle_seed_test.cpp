@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/failure.hpp"
+#include "run/failure_report.hpp"
 
 namespace proctor {
 namespace {

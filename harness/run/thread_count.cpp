@@ -3,7 +3,7 @@
 #include "core/environment_names.hpp"
 #include "options/parse_number.hpp"
 #include "platform/process.hpp"
-#include "run/failure.hpp"
+#include "run/failure_report.hpp"
 
 namespace proctor {
 

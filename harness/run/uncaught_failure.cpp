@@ -6,8 +6,8 @@
 
 #include "platform/process.hpp"
 #include "run/call_test_body.hpp"
-#include "run/console_output.hpp"
-#include "run/failure.hpp"
+#include "run/standard_streams.hpp"
+#include "run/failure_report.hpp"
 #include "run/output_capture.hpp"
 
 namespace proctor {

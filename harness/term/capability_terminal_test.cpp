@@ -1,15 +1,10 @@
 #include "term/capability_terminal.hpp"
+#include "testing/recording_output_stream.hpp"
 
 #include <gtest/gtest.h>
 
 namespace proctor {
 namespace {
-
-class FailingStream final : public OutputStream {
-public:
-    IoStatus write(std::string_view) override { return IoError::from_os(5); }
-    IoStatus flush() override { return {}; }
-};
 
 TerminalDescription eight_colors() {
     TerminalDescription description;
@@ -51,7 +46,7 @@ TEST(CapabilityTerminal, SetsForegroundsWithinTheColourCount) {
         {"no colors number: no colours", no_colors_number, colors::red, false, ""},
     };
     for (const auto& c : cases) {
-        StringOutputStream output;
+        testing::RecordingOutputStream output;
         CapabilityTerminal terminal(output, c.description);
         const IoResult<bool> result = terminal.set_foreground(c.color);
         ASSERT_TRUE(result.ok()) << c.what;
@@ -76,7 +71,7 @@ TEST(CapabilityTerminal, ResetsWithTheFirstOfSgr0SgrAndOp) {
         {"none of them", without(without(without(all, "sgr0"), "sgr"), "op"), false, ""},
     };
     for (const auto& c : cases) {
-        StringOutputStream output;
+        testing::RecordingOutputStream output;
         CapabilityTerminal terminal(output, c.description);
         const IoResult<bool> result = terminal.reset_colors();
         ASSERT_TRUE(result.ok()) << c.what;
@@ -89,7 +84,7 @@ TEST(CapabilityTerminal, ReportsExpansionAndWriteFailuresAsOutputErrors) {
     TerminalDescription broken = eight_colors();
     broken.strings["setaf"] = "\x1b[3%p1%Zm";
     broken.strings["sgr0"] = "%d";
-    StringOutputStream output;
+    testing::RecordingOutputStream output;
     CapabilityTerminal terminal(output, broken);
     const IoResult<bool> set = terminal.set_foreground(colors::red);
     ASSERT_FALSE(set.ok());
@@ -101,7 +96,7 @@ TEST(CapabilityTerminal, ReportsExpansionAndWriteFailuresAsOutputErrors) {
     EXPECT_EQ(reset.error().description, "stack is empty");
     EXPECT_EQ(output.text(), "");
 
-    FailingStream failing;
+    testing::RecordingOutputStream failing(0, IoError::from_os(5));
     CapabilityTerminal failing_terminal(failing, eight_colors());
     const IoResult<bool> failed = failing_terminal.set_foreground(colors::red);
     ASSERT_FALSE(failed.ok());

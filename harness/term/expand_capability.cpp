@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 
 namespace proctor {
 namespace {

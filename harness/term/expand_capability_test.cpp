@@ -10,7 +10,8 @@
 #include "core/environment.hpp"
 #include "term/find_terminal_description.hpp"
 #include "term/parse_terminal_description.hpp"
-#include "term/terminfo_test_support.hpp"
+#include "testing/map_environment.hpp"
+#include <proctor/testing/terminal_tools.hpp>
 
 namespace proctor {
 namespace {
@@ -22,7 +23,7 @@ struct Case {
 };
 
 std::string describe(const Case& c) {
-    std::string text = testing::PrintToString(std::string(c.capability)) + " with";
+    std::string text = ::testing::PrintToString(std::string(c.capability)) + " with";
     for (std::int32_t parameter : c.parameters) text += " " + std::to_string(parameter);
     return text;
 }
@@ -128,14 +129,14 @@ TEST(ExpandCapability, ReportsEveryError) {
     for (const Case& c : cases) {
         const Expansion result = expand_capability(c.capability, c.parameters);
         ASSERT_TRUE(std::holds_alternative<ExpansionError>(result))
-            << describe(c) << " gave " << testing::PrintToString(std::get<std::string>(result));
+            << describe(c) << " gave " << ::testing::PrintToString(std::get<std::string>(result));
         EXPECT_EQ(std::get<ExpansionError>(result).text, c.expected) << describe(c);
     }
 }
 
 TEST(ExpandCapability, SetafOfXterm256ColorMatchesTput) {
-    if (!testing_support::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
-    const auto path = find_terminal_description("xterm-256color", MapEnvironment{});
+    if (!testing::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
+    const auto path = find_terminal_description("xterm-256color", testing::MapEnvironment{});
     ASSERT_TRUE(path);
     std::ifstream file(*path, std::ios::binary);
     const auto description =
@@ -144,7 +145,7 @@ TEST(ExpandCapability, SetafOfXterm256ColorMatchesTput) {
     for (std::int32_t color : {1, 2, 3, 6, 10}) {
         const std::int32_t parameters[] = {color};
         const Expansion setaf = expand_capability(description->strings.at("setaf"), parameters);
-        EXPECT_EQ(setaf, Expansion(*testing_support::command_output("tput -T xterm-256color setaf " +
+        EXPECT_EQ(setaf, Expansion(*testing::command_output("tput -T xterm-256color setaf " +
                                                                      std::to_string(color))))
             << color;
     }

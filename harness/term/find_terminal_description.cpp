@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/path_text.hpp"
-#include "core/utf8.hpp"
+#include <proctor/path_text.hpp>
+#include <proctor/utf8.hpp>
 
 namespace proctor {
 namespace {

@@ -1,18 +1,21 @@
 #include "term/find_terminal_description.hpp"
+#include "testing/map_environment.hpp"
 
 #include <gtest/gtest.h>
 
-#include "core/path_text.hpp"
-#include "term/terminfo_test_support.hpp"
+#include <proctor/path_text.hpp>
+#include <proctor/testing/terminal_tools.hpp>
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/file_contents.hpp>
 
 namespace proctor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TemporaryDirectory;
-using testing_support::write_file;
+using testing::TemporaryDirectory;
+using testing::write_file;
 
-class FindTerminalDescription : public testing::Test {
+class FindTerminalDescription : public ::testing::Test {
 protected:
     fs::path put(const std::string& relative) {
         const fs::path path = root_.path() / path_from_utf8(relative);
@@ -39,7 +42,7 @@ TEST_F(FindTerminalDescription, UsesTheFirstCharacterOrElseTheHexadecimalDirecto
     const fs::path by_hex = put("db/78/xhex");
     const fs::path by_utf8 = put("db/\xC3\xA9/\xC3\xA9t");
     const fs::path by_utf8_hex = put("db/e9/\xC3\xA9h");
-    const MapEnvironment environment{{"TERMINFO", dir("db")}};
+    const testing::MapEnvironment environment{{"TERMINFO", dir("db")}};
     EXPECT_EQ(find_terminal_description("xfix", environment), by_character);
     EXPECT_EQ(find_terminal_description("xhex", environment), by_hex);
     EXPECT_EQ(find_terminal_description("\xC3\xA9t", environment), by_utf8);
@@ -52,11 +55,11 @@ TEST_F(FindTerminalDescription, SearchesTerminfoBeforeTerminfoDirsInOrder) {
     const fs::path first = put("one/t/term");
     const fs::path second = put("two/t/term");
     const fs::path only_in_three = put("three/o/other");
-    EXPECT_EQ(find_terminal_description("term", MapEnvironment{{"TERMINFO", dir("two")},
+    EXPECT_EQ(find_terminal_description("term", testing::MapEnvironment{{"TERMINFO", dir("two")},
                                                                {"TERMINFO_DIRS", dir("one")}}),
               second);
     if (lists_cannot_hold_temporary_paths()) GTEST_SKIP() << "a TERMINFO_DIRS list of drive-letter paths";
-    const MapEnvironment dirs{{"TERMINFO", dir("missing")},
+    const testing::MapEnvironment dirs{{"TERMINFO", dir("missing")},
                               {"TERMINFO_DIRS", dir("absent") + ":" + dir("one") + ":" + dir("three")}};
     EXPECT_EQ(find_terminal_description("term", dirs), first);
     EXPECT_EQ(find_terminal_description("other", dirs), only_in_three);
@@ -75,17 +78,17 @@ TEST_F(FindTerminalDescription, AnEmptyTerminfoDirsElementMeansTheSystemDirector
     }
     if (!installed) GTEST_SKIP() << "nothing installed under /usr/share/terminfo";
     const std::string name = installed->filename().string();
-    EXPECT_EQ(find_terminal_description(name, MapEnvironment{{"TERMINFO_DIRS", dir("none") + "::" + dir("none")}}),
+    EXPECT_EQ(find_terminal_description(name, testing::MapEnvironment{{"TERMINFO_DIRS", dir("none") + "::" + dir("none")}}),
               installed);
-    EXPECT_EQ(find_terminal_description(name, MapEnvironment{{"TERMINFO_DIRS", dir("none")}}), std::nullopt);
+    EXPECT_EQ(find_terminal_description(name, testing::MapEnvironment{{"TERMINFO_DIRS", dir("none")}}), std::nullopt);
 }
 
 TEST_F(FindTerminalDescription, WithoutTerminfoDirsSearchesTheHomeDirectoryFirst) {
     const fs::path home_copy = put("home/.terminfo/x/xterm-256color");
-    EXPECT_EQ(find_terminal_description("xterm-256color", MapEnvironment{{"HOME", dir("home")}}), home_copy);
+    EXPECT_EQ(find_terminal_description("xterm-256color", testing::MapEnvironment{{"HOME", dir("home")}}), home_copy);
     // TERMINFO_DIRS replaces the whole default list, home directory included.
     EXPECT_EQ(find_terminal_description("xterm-256color",
-                                        MapEnvironment{{"HOME", dir("home")}, {"TERMINFO_DIRS", dir("none")}}),
+                                        testing::MapEnvironment{{"HOME", dir("home")}, {"TERMINFO_DIRS", dir("none")}}),
               std::nullopt);
 }
 
@@ -93,10 +96,10 @@ TEST_F(FindTerminalDescription, SkipsWhatIsNotARegularFile) {
     fs::create_directories(root_.path() / "a/d/dir");
     const fs::path file = put("b/d/dir");
     if (!lists_cannot_hold_temporary_paths()) {
-        EXPECT_EQ(find_terminal_description("dir", MapEnvironment{{"TERMINFO_DIRS", dir("a") + ":" + dir("b")}}), file);
+        EXPECT_EQ(find_terminal_description("dir", testing::MapEnvironment{{"TERMINFO_DIRS", dir("a") + ":" + dir("b")}}), file);
     }
     // A name beginning with "/" stays below the directory instead of replacing it.
-    const MapEnvironment below_c{{"TERMINFO", dir("c")}, {"TERMINFO_DIRS", dir("none")}};
+    const testing::MapEnvironment below_c{{"TERMINFO", dir("c")}, {"TERMINFO_DIRS", dir("none")}};
     EXPECT_EQ(find_terminal_description("/etc/hosts", below_c), std::nullopt);
     const fs::path inside = put("c/etc/hosts");
     const auto found = find_terminal_description("/etc/hosts", below_c);

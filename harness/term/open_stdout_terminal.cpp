@@ -5,8 +5,8 @@
 #include <string>
 
 #include "term/capability_terminal.hpp"
-#include "term/console.hpp"
-#include "term/console_terminal.hpp"
+#include "term/text_attributes.hpp"
+#include "term/attribute_terminal.hpp"
 #include "term/find_terminal_description.hpp"
 #include "term/parse_terminal_description.hpp"
 

@@ -1,17 +1,21 @@
 #include "term/open_stdout_terminal.hpp"
+#include "testing/recording_output_stream.hpp"
+#include "testing/map_environment.hpp"
 
 #include <gtest/gtest.h>
 
-#include "term/terminfo_test_support.hpp"
+#include <proctor/testing/terminal_tools.hpp>
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/file_contents.hpp>
 
 namespace proctor {
 namespace {
 
-using testing_support::command_output;
+using testing::command_output;
 
 // Writes a red word through a terminal opened for the environment.
-std::string colored_word(const MapEnvironment& environment) {
-    StringOutputStream output;
+std::string colored_word(const testing::MapEnvironment& environment) {
+    testing::RecordingOutputStream output;
     const auto terminal = open_stdout_terminal(environment, output);
     EXPECT_TRUE(terminal->set_foreground(colors::green).ok());
     EXPECT_FALSE(terminal->write("word"));
@@ -21,21 +25,21 @@ std::string colored_word(const MapEnvironment& environment) {
 }
 
 TEST(OpenStdoutTerminal, UsesTheDescriptionThatTermNames) {
-    if (!testing_support::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
+    if (!testing::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
     const auto setaf = command_output("tput -T xterm-256color setaf 2");
     const auto sgr0 = command_output("tput -T xterm-256color sgr0");
     ASSERT_TRUE(setaf && sgr0);
-    EXPECT_EQ(colored_word(MapEnvironment{{"TERM", "xterm-256color"}}), *setaf + "word" + *sgr0);
+    EXPECT_EQ(colored_word(testing::MapEnvironment{{"TERM", "xterm-256color"}}), *setaf + "word" + *sgr0);
 }
 
 TEST(OpenStdoutTerminal, FallsBackToTheBuiltInDescriptionThenToPlainOutput) {
-    testing_support::TemporaryDirectory directory;
-    testing_support::write_file(directory.path() / "b" / "broken", "not a terminal description");
+    testing::TemporaryDirectory directory;
+    testing::write_file(directory.path() / "b" / "broken", "not a terminal description");
     const std::string terminfo = directory.text();
     const std::string builtin = "\x1b[32mword\x1b[0m";
     const struct {
         const char* what;
-        MapEnvironment environment;
+        testing::MapEnvironment environment;
         std::string expected;
     } cases[] = {
         {"unknown TERM under mintty", {{"TERM", "no-such-terminal"}, {"MSYSCON", "mintty.exe"}}, builtin},

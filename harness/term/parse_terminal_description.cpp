@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/utf8.hpp"
+#include <proctor/utf8.hpp>
 #include "term/capability_names.hpp"
 
 namespace proctor {

@@ -8,13 +8,15 @@
 #include "core/environment.hpp"
 #include "term/capability_names.hpp"
 #include "term/find_terminal_description.hpp"
-#include "term/terminfo_test_support.hpp"
+#include "testing/map_environment.hpp"
+#include <proctor/testing/terminal_tools.hpp>
+#include <proctor/testing/temporary_directory.hpp>
 
 namespace proctor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::command_output;
+using testing::command_output;
 
 // A compiled description written byte by byte, so that each test can break one thing.
 struct DescriptionBytes {
@@ -156,14 +158,14 @@ std::optional<std::string> read_file(const fs::path& path) {
 }
 
 std::optional<TerminalDescription> installed_description(const std::string& name) {
-    const auto path = find_terminal_description(name, MapEnvironment{});
+    const auto path = find_terminal_description(name, testing::MapEnvironment{});
     if (!path) return std::nullopt;
     const auto bytes = read_file(*path);
     return bytes ? parse_terminal_description(*bytes) : std::nullopt;
 }
 
 TEST(ParseTerminalDescription, MatchesWhatTputReadsFromInstalledDescriptions) {
-    if (!testing_support::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
+    if (!testing::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
     for (const std::string name : {"xterm-256color", "linux", "dumb"}) {
         SCOPED_TRACE(name);
         const auto description = installed_description(name);
@@ -206,7 +208,7 @@ TEST(ParseTerminalDescription, ParsesEveryInstalledDescription) {
 // value of its own, and checks that each name reads back its value: the name
 // tables are in the order compiled files use.
 TEST(ParseTerminalDescription, NameTablesMatchTheCompiledOrder) {
-    if (!testing_support::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
+    if (!testing::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
     // The tables end in obsolete capabilities that tic does not write.
     constexpr std::size_t booleans_written = 37;
     constexpr std::size_t numbers_written = 33;
@@ -222,8 +224,8 @@ TEST(ParseTerminalDescription, NameTablesMatchTheCompiledOrder) {
     for (std::size_t i = 0; i < booleans_written; ++i) {
         source += "bool" + std::to_string(i) + "|one boolean,\n\t" + std::string(boolean_capability_names[i]) + ",\n";
     }
-    testing_support::TemporaryDirectory directory;
-    ASSERT_TRUE(testing_support::compile_with_tic(directory.path(), source));
+    testing::TemporaryDirectory directory;
+    ASSERT_TRUE(testing::compile_with_tic(directory.path(), source));
 
     const auto all = parse_terminal_description(*read_file(directory.path() / "a" / "allcaps"));
     ASSERT_TRUE(all);
@@ -242,9 +244,9 @@ TEST(ParseTerminalDescription, NameTablesMatchTheCompiledOrder) {
 }
 
 TEST(ParseTerminalDescription, ReadsWideNumbersWrittenByTic) {
-    if (!testing_support::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
-    testing_support::TemporaryDirectory directory;
-    ASSERT_TRUE(testing_support::compile_with_tic(
+    if (!testing::terminfo_tools_available()) GTEST_SKIP() << "tic and tput are not installed";
+    testing::TemporaryDirectory directory;
+    ASSERT_TRUE(testing::compile_with_tic(
         directory.path(), "wide|many colours,\n\tcolors#70000, setaf=\\E[38;5;%p1%dm, setab=\\E[48;5;%p1%dm,\n"));
     const auto bytes = read_file(directory.path() / "w" / "wide");
     ASSERT_TRUE(bytes);

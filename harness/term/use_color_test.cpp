@@ -1,4 +1,5 @@
 #include "term/use_color.hpp"
+#include "testing/map_environment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(UseColor, FollowsTheModeTheTerminalCaptureAndNoColor) {
         RunOptions options;
         options.color = c.mode;
         options.no_capture = c.no_capture;
-        MapEnvironment environment;
+        testing::MapEnvironment environment;
         if (c.no_color) environment.set("NO_COLOR", *c.no_color);
         EXPECT_EQ(use_color(options, c.terminal, environment), c.expected)
             << "mode " << static_cast<int>(c.mode) << ", no_capture " << c.no_capture << ", terminal " << c.terminal

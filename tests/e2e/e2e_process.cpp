@@ -7,13 +7,13 @@
 #include <iterator>
 #include <regex>
 
-#include "core/path_text.hpp"
+#include <proctor/path_text.hpp>
 
 namespace e2e {
 namespace {
 
-support::SandboxHome new_scratch_home() {
-    auto home = support::SandboxHome::create();
+intake::SandboxHome new_scratch_home() {
+    auto home = intake::SandboxHome::create();
     if (!home) throw std::runtime_error("cannot create a scratch directory: " + home.error().debug_rendering());
     return std::move(home.value());
 }
@@ -22,10 +22,10 @@ support::SandboxHome new_scratch_home() {
 
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const EnvironmentEntries& environment, const std::optional<std::string>& stdin_bytes) {
-    auto result = support::run_to_completion(support::ChildLaunch{proctor::path_to_utf8(program), arguments, environment}, stdin_bytes);
+    auto result = intake::run_to_completion(intake::ChildLaunch{proctor::path_to_utf8(program), arguments, environment}, stdin_bytes);
     if (!result) {
         ADD_FAILURE() << "cannot run " << program << ": " << result.error().debug_rendering();
-        return ProgramRun{support::ExitStatus::exited(255), {}, {}};
+        return ProgramRun{intake::ExitStatus::exited(255), {}, {}};
     }
     return ProgramRun{result.value().status, std::move(result.value().stdout_bytes), std::move(result.value().stderr_bytes)};
 }
@@ -36,14 +36,14 @@ EnvironmentEntries minimal_environment(const std::filesystem::path& temporary_di
     for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) environment.emplace_back(name, value);
     }
-    environment.emplace_back(support::temporary_directory_variable, proctor::path_to_utf8(temporary_directory));
+    environment.emplace_back(intake::temporary_directory_variable, proctor::path_to_utf8(temporary_directory));
     return environment;
 }
 
 ProgramRun run_with_variables(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                               const EnvironmentEntries& variables) {
-    EnvironmentEntries environment = minimal_environment(support::system_temporary_directory());
-    for (const auto& [name, value] : variables) support::set_environment_entry(environment, name, value);
+    EnvironmentEntries environment = minimal_environment(intake::system_temporary_directory());
+    for (const auto& [name, value] : variables) intake::set_environment_entry(environment, name, value);
     return run_program(program, arguments, environment);
 }
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "support/child_run.hpp"
-#include "support/host.hpp"
-#include "support/sandbox_home.hpp"
+#include "intake/child_run.hpp"
+#include "intake/intake_os.hpp"
+#include "intake/sandbox_home.hpp"
 
 namespace e2e {
 
-using support::EnvironmentEntries;
+using intake::EnvironmentEntries;
 
 struct ProgramRun {
-    support::ExitStatus status = support::ExitStatus::exited(0);
+    intake::ExitStatus status = intake::ExitStatus::exited(0);
     std::string out;
     std::string err;
 
@@ -63,7 +63,7 @@ public:
     std::filesystem::path directory(const std::filesystem::path& relative) const;
 
 private:
-    support::SandboxHome home_;
+    intake::SandboxHome home_;
 };
 
 // Every entry below `root` with its kind and, for files, its bytes; sorted, so

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "support/binary_streams.hpp"
+#include <proctor/testing/binary_streams.hpp>
 #include "tool_record.hpp"
 
 namespace {
@@ -65,7 +65,7 @@ std::optional<std::string> file_bytes(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    support::use_binary_standard_streams();
+    proctor::testing::use_binary_standard_streams();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string kind = "STDIN";
     std::optional<std::string> message_file;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/test_entry.hpp"
+#include <proctor/test_entry.hpp>
 
 namespace e2e {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <fstream>
 
-#include "core/path_text.hpp"
+#include <proctor/path_text.hpp>
 #include "e2e_process.hpp"
 #include "tool_record.hpp"
 
@@ -27,7 +27,7 @@ struct Ending {
 };
 const Ending passed{};
 
-class IntakeRun : public testing::Test {
+class IntakeRun : public ::testing::Test {
 protected:
     void SetUp() override {
         temporary_ = scratch_.directory("tmp");
@@ -40,9 +40,9 @@ protected:
     // Points the program at the fake tool, with the given settings and a record directory.
     void use_fake_tool(const EnvironmentEntries& settings) {
         records_ = scratch_.directory("records");
-        support::set_environment_entry(environment_, "PROCTOR_BIN_tock", FAKE_TOOL_PATH);
-        support::set_environment_entry(environment_, "FAKE_TOOL_RECORD_DIR", records_.string());
-        for (const auto& [name, value] : settings) support::set_environment_entry(environment_, name, value);
+        intake::set_environment_entry(environment_, "PROCTOR_BIN_tock", FAKE_TOOL_PATH);
+        intake::set_environment_entry(environment_, "FAKE_TOOL_RECORD_DIR", records_.string());
+        for (const auto& [name, value] : settings) intake::set_environment_entry(environment_, name, value);
     }
 
     ProgramRun run(const fs::path& program = REMINDER_INGEST_PATH) {
@@ -65,7 +65,7 @@ protected:
                     << name << " should report:\n" << report << "\ngot:\n" << result.combined();
             }
         }
-        EXPECT_EQ(result.status, support::ExitStatus::exited(all_passed ? 0 : 101)) << result.combined();
+        EXPECT_EQ(result.status, intake::ExitStatus::exited(all_passed ? 0 : 101)) << result.combined();
     }
 
     ToolRecord record(const std::string& kind) const { return parse_tool_record(file_bytes(records_ / (kind + ".record"))); }
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(IntakeRun, AllThreePassAgainstTheRealTool) {
     // One thread reports in start order; several report in finishing order.
-    support::set_environment_entry(environment_, "PROCTOR_TEST_THREADS", "1");
+    intake::set_environment_entry(environment_, "PROCTOR_TEST_THREADS", "1");
     const ProgramRun result = run();
     expect_endings(result, {{intake_test_names[0], passed},
                             {intake_test_names[1], passed},
@@ -98,7 +98,7 @@ struct FakeToolCase {
     std::string windows_skip = {};  // why the case cannot hold on Windows; empty when it can
 };
 
-class FakeToolRun : public IntakeRun, public testing::WithParamInterface<FakeToolCase> {};
+class FakeToolRun : public IntakeRun, public ::testing::WithParamInterface<FakeToolCase> {};
 
 const std::string replacement = "\xef\xbf\xbd";  // U+FFFD
 
@@ -167,7 +167,7 @@ TEST_P(FakeToolRun, JudgesTheToolsAnswers) {
                            {intake_test_names[2], GetParam().stdin_body}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FakeToolRun, testing::ValuesIn(fake_tool_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, FakeToolRun, ::testing::ValuesIn(fake_tool_cases),
                          [](const auto& info) { return info.param.name; });
 
 std::vector<std::string> values_of(const ToolRecord& record, const std::string& key) {
@@ -225,10 +225,10 @@ TEST_F(IntakeRun, ToolReceivesArgumentsInputEnvironmentAndSettings) {
 
 TEST_F(IntakeRun, ToolPathThatIsNoRegularFileStopsTheSetup) {
     const fs::path directory = scratch_.directory("not-a-tool");
-    support::set_environment_entry(environment_, "PROCTOR_BIN_tock", directory.string());
+    intake::set_environment_entry(environment_, "PROCTOR_BIN_tock", directory.string());
     const Ending lookup{"tests\\reminder_ingest:34:45",
                         "called `Result::unwrap()` on an `Err` value: ToolLookupError { path: " +
-                            support::debug_quoted(proctor::path_to_utf8(directory)) + " }"};
+                            intake::debug_quoted(proctor::path_to_utf8(directory)) + " }"};
     expect_endings(run(), {{intake_test_names[0], lookup},
                            {intake_test_names[1], lookup},
                            {intake_test_names[2], lookup}});
@@ -242,7 +242,7 @@ TEST_F(IntakeRun, ToolThatCannotBeStartedStopsWithSpawn) {
     const fs::path not_executable = scratch_.path() / "tock";
     std::ofstream(not_executable) << "not a program";
     fs::permissions(not_executable, fs::perms::owner_read | fs::perms::owner_write);
-    support::set_environment_entry(environment_, "PROCTOR_BIN_tock", not_executable.string());
+    intake::set_environment_entry(environment_, "PROCTOR_BIN_tock", not_executable.string());
     const std::string error = "spawn tock: SystemError { kind: PermissionDenied, code: 13, message: \"Permission denied\", path: \"" +
                               not_executable.string() + "\" }";
     expect_endings(run(), {{intake_test_names[0], {"tests\\reminder_ingest:81:10", error}},
@@ -252,14 +252,14 @@ TEST_F(IntakeRun, ToolThatCannotBeStartedStopsWithSpawn) {
 
 TEST_F(IntakeRun, MissingTemporaryDirectoryStopsTheSandbox) {
     const fs::path missing = temporary_ / "missing";
-    support::set_environment_entry(environment_, support::temporary_directory_variable, missing.string());
+    intake::set_environment_entry(environment_, intake::temporary_directory_variable, missing.string());
     const ProgramRun result = run();
 #ifdef _WIN32
     const std::string code_and_message = "code: 3, message: \"Path not found.\"";  // in Wine's words
 #else
     const std::string code_and_message = "code: 2, message: \"No such file or directory\"";
 #endif
-    std::string sandbox_path = support::debug_quoted(proctor::path_to_utf8(missing / ".tmp"));
+    std::string sandbox_path = intake::debug_quoted(proctor::path_to_utf8(missing / ".tmp"));
     sandbox_path.pop_back();  // the random rest of the name follows
     const std::string error = "called `Result::unwrap()` on an `Err` value: SystemError { kind: NotFound, " +
                               code_and_message + ", path: " + sandbox_path;
@@ -267,13 +267,13 @@ TEST_F(IntakeRun, MissingTemporaryDirectoryStopsTheSandbox) {
         EXPECT_NE(result.combined().find("panicked at tests\\reminder_ingest:" + location + ":\n" + error), std::string::npos)
             << location << "\n" << result.combined();
     }
-    EXPECT_EQ(result.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(result.status, intake::ExitStatus::exited(101));
 }
 
 // A copy of the program in a directory of its own, with no tool beside it.
 class LoneProgram : public IntakeRun {
 protected:
-    static std::string executable_suffix() { return std::string(support::executable_suffix); }
+    static std::string executable_suffix() { return std::string(intake::executable_suffix); }
 
     fs::path copy_program(const fs::path& relative_directory) {
         const fs::path program = scratch_.directory(relative_directory) / ("reminder_ingest" + executable_suffix());
@@ -287,17 +287,17 @@ TEST_F(LoneProgram, UnsetToolVariableExplainsItself) {
     const std::string stop = "`PROCTOR_BIN_tock` is unset\nhelp: if this is running within a unit test, move it to an "
                              "integration test to gain access to `PROCTOR_BIN_tock`\n";
     const ProgramRun result = run(program);
-    EXPECT_EQ(result.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(result.status, intake::ExitStatus::exited(101));
     const std::string combined = result.combined();
     std::size_t reports = 0;
-    for (std::size_t at = 0; (at = combined.find(" panicked at tests/support/tool_command.cpp:", at)) != std::string::npos; ++at) {
+    for (std::size_t at = 0; (at = combined.find(" panicked at tests/intake/tool_command.cpp:", at)) != std::string::npos; ++at) {
         ++reports;
         EXPECT_EQ(combined.compare(combined.find(":\n", at) + 2, stop.size(), stop), 0) << combined;
     }
     EXPECT_EQ(reports, 3u) << combined;
 
-    support::set_environment_entry(environment_, "PROCTOR_BIN_alarm", "/x");
-    support::set_environment_entry(environment_, "PROCTOR_BIN_calendar", "/y");
+    intake::set_environment_entry(environment_, "PROCTOR_BIN_alarm", "/x");
+    intake::set_environment_entry(environment_, "PROCTOR_BIN_calendar", "/y");
     EXPECT_NE(run(program).combined().find("`PROCTOR_BIN_tock` is unset\nhelp: available binary names are \"alarm\", \"calendar\"\n"),
               std::string::npos);
 }

@@ -16,12 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TockRun : public testing::Test {
+class TockRun : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = scratch_.directory("home");
         environment_ = minimal_environment(scratch_.directory("tmp"));
-        support::set_environment_entry(environment_, "HOME", home_.string());
+        intake::set_environment_entry(environment_, "HOME", home_.string());
     }
 
     ProgramRun tock(const std::vector<std::string>& arguments, const std::optional<std::string>& input = std::nullopt) {
@@ -47,7 +47,7 @@ TEST_F(TockRun, AcceptsABodyFromEachSourceAndRecordsIt) {
     const ProgramRun from_words = tock({"new-alarm", "a3", "+2d", "--", "call", "the \"office\""});
     const std::int64_t after = now();
 
-    EXPECT_EQ(from_stdin.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(from_stdin.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(from_stdin.err, "NEW-ALARM-SCHEDULED a1\n");
     EXPECT_EQ(from_file.err, "NEW-ALARM-SCHEDULED a2\n");
     EXPECT_EQ(from_words.err, "NEW-ALARM-SCHEDULED a3\n");
@@ -75,14 +75,14 @@ TEST_F(TockRun, AcceptsABodyFromEachSourceAndRecordsIt) {
 
 TEST_F(TockRun, FallsBackToUserProfileForTheHome) {
     environment_ = minimal_environment(scratch_.directory("tmp"));
-    support::set_environment_entry(environment_, "USERPROFILE", home_.string());
-    EXPECT_EQ(tock({"new-alarm", "a1", "+1h"}, "body").status, support::ExitStatus::exited(0));
+    intake::set_environment_entry(environment_, "USERPROFILE", home_.string());
+    EXPECT_EQ(tock({"new-alarm", "a1", "+1h"}, "body").status, intake::ExitStatus::exited(0));
     EXPECT_TRUE(fs::exists(alarms()));
 }
 
 TEST_F(TockRun, RejectsAPathMangledBodyWithAHint) {
     const ProgramRun result = tock({"new-alarm", "test-id", "+1h", "--", "C:/Program Files/Git/wfx-plan-phase 19"});
-    EXPECT_EQ(result.status, support::ExitStatus::exited(1));
+    EXPECT_EQ(result.status, intake::ExitStatus::exited(1));
     EXPECT_EQ(result.err,
               "MSYS-mangled body \"C:/Program Files/Git/wfx-plan-phase 19\": a shell rewrote a POSIX path into a "
               "Windows path\nhint: pass the body on standard input or with --message-file, or set MSYS_NO_PATHCONV=1 "
@@ -126,7 +126,7 @@ TEST_F(TockRun, RefusesInvalidInput) {
 TEST_F(TockRun, ReportsAnAlarmItCannotRecord) {
     std::ofstream(home_ / ".cairn") << "a file where the directory belongs";
     const ProgramRun result = tock({"new-alarm", "a", "+1h"}, "body");
-    EXPECT_EQ(result.status, support::ExitStatus::exited(1));
+    EXPECT_EQ(result.status, intake::ExitStatus::exited(1));
     EXPECT_TRUE(result.err.starts_with("NEW-ALARM-FAILED: cannot create " + (home_ / ".cairn").string())) << result.err;
 }
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "proctor.hpp"
-#include "support/result.hpp"
-#include "support/system_error.hpp"
+#include <proctor/proctor.hpp>
+#include <proctor/result.hpp>
+#include "intake/system_error.hpp"
 
 namespace reminder_ingest {
 
@@ -15,17 +15,17 @@ inline constexpr std::string_view unwrap_message = "called `Result::unwrap()` on
 
 // The value of `result`, or a stop at `where` with "<message>: <error's debug rendering>".
 template <class T, class E>
-T expect(support::Result<T, E> result, std::string_view message, proctor::SourceLocation where) {
+T expect(proctor::Result<T, E> result, std::string_view message, proctor::SourceLocation where) {
     if (!result) proctor::fail(std::string(message) + ": " + result.error().debug_rendering(), where);
     return std::move(result.value());
 }
 
 template <class T, class E>
-T unwrap(support::Result<T, E> result, proctor::SourceLocation where) {
+T unwrap(proctor::Result<T, E> result, proctor::SourceLocation where) {
     return expect(std::move(result), unwrap_message, where);
 }
 
-inline void unwrap(const support::SystemStatus& status, proctor::SourceLocation where) {
+inline void unwrap(const intake::SystemStatus& status, proctor::SourceLocation where) {
     if (status) proctor::fail(std::string(unwrap_message) + ": " + status->debug_rendering(), where);
 }
 

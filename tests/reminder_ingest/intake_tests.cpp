@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "proctor.hpp"
+#include <proctor/proctor.hpp>
 #include "reminder_ingest/expect.hpp"
 #include "reminder_ingest/stop_locations.hpp"
 #include "reminder_ingest/tool_fixture.hpp"
-#include "support/sandbox_home.hpp"
+#include "intake/sandbox_home.hpp"
 
 namespace reminder_ingest {
 namespace {
@@ -26,8 +26,8 @@ bool contains(const std::string& text, std::string_view marker) { return text.fi
 }  // namespace
 
 void stdin_body_accepted() {
-    const support::SandboxHome home = unwrap(support::SandboxHome::create(), stops::stdin_body::sandbox);
-    const support::ToolOutput output = expect(sandboxed_tool_command(home.path())
+    const intake::SandboxHome home = unwrap(intake::SandboxHome::create(), stops::stdin_body::sandbox);
+    const intake::ToolOutput output = expect(sandboxed_tool_command(home.path())
                                                   .add_args({"new-alarm", "test-id", "+1h"})
                                                   .set_stdin("stdin reminder body")
                                                   .run_to_completion(),
@@ -45,10 +45,10 @@ void stdin_body_accepted() {
 }
 
 void message_file_body_accepted() {
-    const support::SandboxHome home = unwrap(support::SandboxHome::create(), stops::message_file_body::sandbox);
+    const intake::SandboxHome home = unwrap(intake::SandboxHome::create(), stops::message_file_body::sandbox);
     const std::filesystem::path message_file = home.path() / "msg.txt";
-    unwrap(support::write_file(message_file, "reminder from file\n"), stops::message_file_body::message_file);
-    const support::ToolOutput output = expect(sandboxed_tool_command(home.path())
+    unwrap(intake::write_file(message_file, "reminder from file\n"), stops::message_file_body::message_file);
+    const intake::ToolOutput output = expect(sandboxed_tool_command(home.path())
                                                   .add_args({"new-alarm", "test-id", "+1h", "--message-file"})
                                                   .add_arg(message_file)
                                                   .run_to_completion(),
@@ -64,8 +64,8 @@ void message_file_body_accepted() {
 }
 
 void positional_mangled_body_rejected() {
-    const support::SandboxHome home = unwrap(support::SandboxHome::create(), stops::positional_body::sandbox);
-    const support::ToolOutput output = expect(sandboxed_tool_command(home.path())
+    const intake::SandboxHome home = unwrap(intake::SandboxHome::create(), stops::positional_body::sandbox);
+    const intake::ToolOutput output = expect(sandboxed_tool_command(home.path())
                                                   .add_args({"new-alarm", "test-id", "+1h", "--", mangled_body})
                                                   .run_to_completion(),
                                               spawn_message, stops::positional_body::spawn);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "proctor.hpp"
+#include <proctor/proctor.hpp>
 
 namespace reminder_ingest {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "proctor.hpp"
+#include <proctor/proctor.hpp>
 
 namespace reminder_ingest {
 

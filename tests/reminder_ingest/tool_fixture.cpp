@@ -1,10 +1,10 @@
 #include "reminder_ingest/tool_fixture.hpp"
 
-#include "core/path_text.hpp"
+#include <proctor/path_text.hpp>
 #include "reminder_ingest/expect.hpp"
 #include "reminder_ingest/stop_locations.hpp"
-#include "support/host.hpp"
-#include "support/settings_files.hpp"
+#include "intake/intake_os.hpp"
+#include "intake/settings_files.hpp"
 
 namespace reminder_ingest {
 namespace {
@@ -12,26 +12,26 @@ namespace {
 // Where the build placed the tool.
 const std::string_view tool_build_path = TOCK_BUILD_PATH;
 
-support::SystemStatus create_directory_tree(const std::filesystem::path& path) {
+intake::SystemStatus create_directory_tree(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error) return support::SystemError::from_error_code(error, path);
+    if (error) return intake::SystemError::from_error_code(error, path);
     return {};
 }
 
 }  // namespace
 
-support::ToolCommand sandboxed_tool_command(const std::filesystem::path& home) {
+intake::ToolCommand sandboxed_tool_command(const std::filesystem::path& home) {
     const std::filesystem::path settings_directory = home / ".cairn";
     unwrap(create_directory_tree(settings_directory), stops::cairn_directory);
-    unwrap(support::write_file(settings_directory / "settings.json", support::settings_document(tool_build_path)),
+    unwrap(intake::write_file(settings_directory / "settings.json", intake::settings_document(tool_build_path)),
            stops::settings_file);
-    unwrap(support::write_file(settings_directory / "LIVE_AGENT_IDS.json", support::live_agent_list),
+    unwrap(intake::write_file(settings_directory / "LIVE_AGENT_IDS.json", intake::live_agent_list),
            stops::live_agent_file);
     const std::filesystem::path companion_home = home / "dax";
     unwrap(create_directory_tree(companion_home), stops::dax_directory);
 
-    support::ToolCommand command = unwrap(support::tool_command_for("tock"), stops::tool_lookup);
+    intake::ToolCommand command = unwrap(intake::tool_command_for("tock"), stops::tool_lookup);
     const std::string home_text = proctor::path_to_utf8(home);
     command.set_env("HOME", home_text).set_env("USERPROFILE", home_text).set_env("DAX_HOME", proctor::path_to_utf8(companion_home));
     return command;

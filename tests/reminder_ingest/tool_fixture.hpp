@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "support/tool_command.hpp"
+#include "intake/tool_command.hpp"
 
 namespace reminder_ingest {
 
@@ -10,6 +10,6 @@ namespace reminder_ingest {
 // .cairn/LIVE_AGENT_IDS.json, the companion home "dax") and returns a command
 // for the tool whose HOME, USERPROFILE and DAX_HOME point into the sandbox.
 // Any failing step stops the calling test.
-support::ToolCommand sandboxed_tool_command(const std::filesystem::path& home);
+intake::ToolCommand sandboxed_tool_command(const std::filesystem::path& home);
 
 }  // namespace reminder_ingest

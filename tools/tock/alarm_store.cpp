@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/path_text.hpp"
-#include "host.hpp"
+#include <proctor/path_text.hpp>
+#include "tock_os.hpp"
 
 namespace tock {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/utf8.hpp"
-#include "host.hpp"
+#include <proctor/utf8.hpp>
+#include "tock_os.hpp"
 
 namespace tock {
 namespace {

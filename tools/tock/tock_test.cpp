@@ -93,7 +93,7 @@ TEST(CheckedBody, TrimsLineEndsAndRefusesBadBodies) {
 }
 
 TEST(AlarmStore, AppendsOneEscapedLinePerAlarm) {
-    const std::filesystem::path home = std::filesystem::path(testing::TempDir()) / "tock_alarm_store_home";
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "tock_alarm_store_home";
     std::filesystem::remove_all(home);
     ASSERT_FALSE(record_alarm(home, Alarm{"a", 100, "say \"hi\"\\\n\x01"}).has_value());
     ASSERT_FALSE(record_alarm(home, Alarm{"b", 200, "caf\xc3\xa9"}).has_value());
@@ -106,7 +106,7 @@ TEST(AlarmStore, AppendsOneEscapedLinePerAlarm) {
 }
 
 TEST(AlarmStore, ReportsAHomeItCannotWriteInto) {
-    const std::filesystem::path home = std::filesystem::path(testing::TempDir()) / "tock_alarm_store_file";
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "tock_alarm_store_file";
     std::ofstream(home) << "a file, not a directory";
     const auto failure = record_alarm(home, Alarm{"a", 1, "x"});
     ASSERT_TRUE(failure.has_value());

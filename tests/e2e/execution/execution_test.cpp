@@ -32,7 +32,7 @@ std::string normalized(const std::string& text) {
 
 TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "1"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(normalized(run.out),
               "\n"
@@ -89,7 +89,7 @@ TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
 // The expected failure above stopped first, so the note went into its (unshown) output.
 TEST(Execution, NoteLineFollowsOnlyTheFirstReportOfTheProcess) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "fails_"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(normalized(run.out),
               "\n"
               "running 2 tests\n"
@@ -137,7 +137,7 @@ TEST(Execution, BacktraceVariableShowsABacktraceInsteadOfTheNote) {
 
 TEST(Execution, CaptureOnKeepsTheOutputOfTheTestAndItsThreads) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "--show-output", "prints_from_thread"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(normalized(run.out),
               "\n"
@@ -170,7 +170,7 @@ TEST(Execution, CaptureOffWritesStraightToTheConsole) {
         std::vector<std::string> arguments = {"--test-threads", "2", "--show-output", "prints_from_thread"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const e2e::ProgramRun run = run_fixture(arguments, variables);
-        EXPECT_EQ(run.status, support::ExitStatus::exited(0));
+        EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
         EXPECT_EQ(run.err, "printed to standard error\n");
         EXPECT_EQ(normalized(run.out),
                   "\n"
@@ -192,7 +192,7 @@ TEST(Execution, CaptureOffWritesStraightToTheConsole) {
 TEST(Execution, BenchModeWithoutTestIgnoresEveryTest) {
     const e2e::ProgramRun run =
         run_fixture({"--bench", "--test-threads", "2", "bench_sums", "passes", "ignored_with_"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(normalized(run.out),
               "\n"
               "running 3 tests\n"
@@ -206,7 +206,7 @@ TEST(Execution, BenchModeWithoutTestIgnoresEveryTest) {
 
 TEST(Execution, BenchModeWithTestRunsTestsThenBenchmarks) {
     const e2e::ProgramRun run = run_fixture({"--bench", "--test", "--test-threads", "1", "bench_sums", "passes"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(normalized(run.out),
               "\n"
               "running 2 tests\n"
@@ -223,7 +223,7 @@ TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
     const e2e::ProgramRun run = run_fixture({"-Z", "unstable-options", "--fail-fast", "--test-threads", "2",
                                              "--include-ignored", "fails_first", "slow"},
                                             {{"PROCTOR_UNSTABLE", "1"}});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(normalized(run.out),
               "\n"
               "running 2 tests\n"
@@ -252,7 +252,7 @@ TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
     const e2e::EnvironmentEntries short_warning = {{"EXECUTION_FIXTURE_HOOKS", "short-warning"}};
     const e2e::ProgramRun parallel =
         run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "slow", "passes"}, short_warning);
-    EXPECT_EQ(parallel.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(parallel.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(normalized(parallel.out),
               "\n"
               "running 2 tests\n"
@@ -276,7 +276,7 @@ TEST(Execution, OneAndTwoThreadsGiveTheSameCounts) {
 
 TEST(Execution, ThreadCountVariable) {
     const e2e::ProgramRun malformed = run_fixture({"passes"}, {{"PROCTOR_TEST_THREADS", "abc"}});
-    EXPECT_EQ(malformed.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(malformed.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(malformed.out, "");
     EXPECT_EQ(normalized(malformed.err), "\nthread 'main' (ID) panicked at harness/run/thread_count.cpp:L:C:\n"
                                          "PROCTOR_TEST_THREADS is `abc`, should be a positive integer.\n" +
@@ -284,8 +284,8 @@ TEST(Execution, ThreadCountVariable) {
 
     // Not read when the option is given, nor for a listing.
     EXPECT_EQ(run_fixture({"--test-threads", "2", "passes"}, {{"PROCTOR_TEST_THREADS", "abc"}}).status,
-              support::ExitStatus::exited(0));
-    EXPECT_EQ(run_fixture({"--list"}, {{"PROCTOR_TEST_THREADS", "abc"}}).status, support::ExitStatus::exited(0));
+              intake::ExitStatus::exited(0));
+    EXPECT_EQ(run_fixture({"--list"}, {{"PROCTOR_TEST_THREADS", "abc"}}).status, intake::ExitStatus::exited(0));
 
     // One thread from the variable: the pretty report writes each head as the test starts.
     const e2e::ProgramRun one = run_fixture({"--no-capture", "prints_from_thread"}, {{"PROCTOR_TEST_THREADS", "+1"}});
@@ -295,7 +295,7 @@ TEST(Execution, ThreadCountVariable) {
 TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "fails_first", "passes"},
                                             {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_NE(normalized(run.out).find("\nthread 'main' (ID) panicked at tests/e2e/execution/execution_fixture.cpp"),
               std::string::npos)
         << run.out;
@@ -305,7 +305,7 @@ TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
 TEST(Execution, OtherThreadStartFailureStopsTheProgram) {
     const e2e::ProgramRun run =
         run_fixture({"--test-threads", "2", "passes"}, {{"EXECUTION_FIXTURE_HOOKS", "thread-refused"}});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "\nrunning 1 test\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'main' (ID) panicked at harness/run/dispatch_tests.cpp:L:C:\n"
                                    "failed to spawn thread to run test: Operation not permitted (os error 1)\n" +
@@ -329,7 +329,7 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
     };
     for (const Case& c : cases) {
         const e2e::ProgramRun run = run_fixture_with_stdout(c.redirection, c.arguments);
-        EXPECT_EQ(run.status, support::ExitStatus::exited(101)) << c.redirection;
+        EXPECT_EQ(run.status, intake::ExitStatus::exited(101)) << c.redirection;
         const std::string deprecation = "warning: `--logfile` is deprecated";
         std::string err = run.err;
         if (err.rfind(deprecation, 0) == 0) err.erase(0, deprecation.size());
@@ -340,9 +340,9 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
 TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
     const e2e::ProgramRun run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
 #ifdef _WIN32
-    EXPECT_EQ(run.status, support::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
 #else
-    EXPECT_EQ(run.status, support::ExitStatus::killed_by_signal(SIGABRT));
+    EXPECT_EQ(run.status, intake::ExitStatus::killed_by_signal(SIGABRT));
 #endif
     EXPECT_EQ(run.out, "\nrunning 1 test\ntest terminates ... captured before the end\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
@@ -352,7 +352,7 @@ TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
 
 TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {
     const e2e::ProgramRun run = run_fixture({"--help"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(run.out.rfind("Usage: ", 0), 0u) << run.out;
     EXPECT_EQ(run.out.find("test result"), std::string::npos);
     EXPECT_EQ(run.err, "");
@@ -360,7 +360,7 @@ TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {
 
 TEST(EntrySequence, BadCommandLineWritesOnlyTheError) {
     const e2e::ProgramRun run = run_fixture({"--frobnicate"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "error: Unrecognized option: 'frobnicate'\n");
 }
@@ -368,7 +368,7 @@ TEST(EntrySequence, BadCommandLineWritesOnlyTheError) {
 TEST(EntrySequence, MalformedShuffleSeedStopsOnTheMainThread) {
     const e2e::ProgramRun run =
         run_fixture({"-Z", "unstable-options"}, {{"PROCTOR_UNSTABLE", "1"}, {"PROCTOR_SHUFFLE_SEED", "x"}});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(normalized(run.err), "\nthread 'main' (ID) panicked at harness/run/run_registry.cpp:L:C:\n"
                                    "PROCTOR_SHUFFLE_SEED is `x`, should be a number.\n" +
@@ -377,7 +377,7 @@ TEST(EntrySequence, MalformedShuffleSeedStopsOnTheMainThread) {
 
 TEST(EntrySequence, ListingRunsNoTest) {
     const e2e::ProgramRun run = run_fixture({"--list", "--ignored", "terminates"});
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(run.out, "terminates: test\n\n1 test, 0 benchmarks\n");
 }
 

@@ -10,15 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "report/external_validator.hpp"
+#include <proctor/testing/external_validator.hpp>
 #include "report_runs.hpp"
-#include "term/terminfo_test_support.hpp"
+#include <proctor/testing/terminal_tools.hpp>
 
 namespace reports {
 namespace {
 
 using proctor::testing::tool_installed;
-using proctor::testing_support::command_output;
+using proctor::testing::command_output;
 
 const std::string terminfo_dirs = "/lib/terminfo:/usr/share/terminfo";
 const e2e::EnvironmentEntries xterm = {{"TERM", "xterm-256color"}, {"TERMINFO_DIRS", terminfo_dirs}};
@@ -49,7 +49,7 @@ std::string regex_quoted(const std::string& text) {
     return std::regex_replace(text, special, R"(\$&)");
 }
 
-class XtermColors : public testing::Test {
+class XtermColors : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto& found = xterm_sequences();
@@ -100,7 +100,7 @@ TEST_F(XtermColors, AlwaysColoursExactlyTheOutcomeWordsTheSummaryAndTheTimeSuffi
                                                         {"-Z", "unstable-options", "--color", "always", "--report-time",
                                                          "--test-threads", "1", "--skip", "fails_with_odd_output"},
                                                         with(with(unstable, time_limits), xterm));
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101));
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     std::map<std::string, std::string> suffix_colors;
     const std::string out = e2e::without_run_details(checked_time_suffixes(run.out, suffix_colors));
@@ -143,7 +143,7 @@ TEST_F(XtermColors, AlwaysColoursExactlyTheOutcomeWordsTheSummaryAndTheTimeSuffi
 TEST_F(XtermColors, BenchmarkWordIsCyanAndTheSummaryGreen) {
     const e2e::ProgramRun run =
         e2e::run_with_variables(REPORT_FIXTURE_PATH, {"--color", "always", "--bench", "adds_bytes"}, xterm);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_NE(run.out.find("test adds_bytes ... " + painted(sequences_.cyan, "bench") + ": "), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\ntest result: " + painted(sequences_.green, "ok") + ". 0 passed; 0 failed; 0 ignored; "
@@ -170,7 +170,7 @@ const PlainRun plain_runs[] = {
     {"listing", REPORT_FIXTURE_PATH, {"--color", "always", "--list"}},
 };
 
-class PlainOutput : public XtermColors, public testing::WithParamInterface<PlainRun> {};
+class PlainOutput : public XtermColors, public ::testing::WithParamInterface<PlainRun> {};
 
 TEST_P(PlainOutput, HasNoEscapeByte) {
     const e2e::ProgramRun run =
@@ -179,7 +179,7 @@ TEST_P(PlainOutput, HasNoEscapeByte) {
     EXPECT_EQ(run.combined().find(escape), std::string::npos) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PlainOutput, testing::ValuesIn(plain_runs),
+INSTANTIATE_TEST_SUITE_P(Runs, PlainOutput, ::testing::ValuesIn(plain_runs),
                          [](const auto& info) { return info.param.label; });
 
 TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
@@ -190,7 +190,7 @@ TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
 
     const e2e::ProgramRun run =
         e2e::run_with_variables(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "mintty.exe"}}));
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     const std::string green_ok = escape + "[32mok" + escape + "[0m";
     EXPECT_EQ(e2e::without_run_details(run.out),
               "\n"
@@ -206,7 +206,7 @@ TEST(MinttyColors, BuiltInDescriptionServesAnUnknownTerminalType) {
     // Without it there is no description at all.
     const e2e::ProgramRun other =
         e2e::run_with_variables(REMINDER_INGEST_PATH, arguments, with(unknown_terminal, {{"MSYSCON", "other.exe"}}));
-    EXPECT_EQ(other.status, support::ExitStatus::exited(0)) << other.combined();
+    EXPECT_EQ(other.status, intake::ExitStatus::exited(0)) << other.combined();
     EXPECT_EQ(other.out.find(escape), std::string::npos) << other.out;
 }
 
@@ -216,7 +216,7 @@ std::string shell_quoted(const std::string& text) {
 
 // reminder_ingest with --color auto on the terminal of a tmux server of its
 // own; the pane is read back with its colours as escape sequences.
-class RealTerminal : public testing::Test {
+class RealTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!tool_installed("tmux")) GTEST_SKIP() << "tmux is not installed";
@@ -237,7 +237,7 @@ protected:
     // The pane once the run has ended, with its colours; empty when it did not end in time.
     std::string pane_after_run(const e2e::EnvironmentEntries& variables) {
         const e2e::EnvironmentEntries environment =
-            with(with(e2e::minimal_environment(support::system_temporary_directory()), xterm), variables);
+            with(with(e2e::minimal_environment(intake::system_temporary_directory()), xterm), variables);
         std::string command = "env -i";
         for (const auto& [name, value] : environment) {
             command += " " + shell_quoted(name + "=" + value);
@@ -245,7 +245,7 @@ protected:
         command += " " + shell_quoted(REMINDER_INGEST_PATH) + " --color auto --test-threads 1; echo " + end_marker +
                    "; sleep 600";
         const e2e::ProgramRun started = tmux({"new-session", "-d", "-x", "200", "-y", "50", command});
-        if (started.status != support::ExitStatus::exited(0)) {
+        if (started.status != intake::ExitStatus::exited(0)) {
             ADD_FAILURE() << "tmux cannot start a session: " << started.combined();
             return {};
         }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/external_validator.hpp"
+#include <proctor/testing/external_validator.hpp>
 #include "report_runs.hpp"
 
 namespace reports {
@@ -20,14 +20,14 @@ using proctor::testing::tool_installed;
 
 const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
 
-class JsonReport : public testing::Test {
+class JsonReport : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!tool_installed("python3")) GTEST_SKIP() << "python3 is not installed; it reads the JSON lines";
     }
 };
 
-class JunitReport : public testing::Test {
+class JunitReport : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!tool_installed("xmllint")) GTEST_SKIP() << "xmllint is not installed; it validates the documents";
@@ -37,7 +37,7 @@ protected:
 TEST_F(JsonReport, RunOfThisProgramIsOneParsedEventPerLine) {
     const e2e::ProgramRun run =
         e2e::run_with_variables(REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "json"}, unstable);
-    ASSERT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    ASSERT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
 
@@ -62,7 +62,7 @@ TEST_F(JsonReport, RunOfThisProgramIsOneParsedEventPerLine) {
 TEST_F(JsonReport, SeedFollowsTheTestCount) {
     const e2e::ProgramRun run = e2e::run_with_variables(
         REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "json", "--shuffle-seed", "7"}, unstable);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(lines_of(run.out).front(), R"({ "type": "suite", "event": "started", "test_count": 3, "shuffle_seed": 7 })");
 }
@@ -70,7 +70,7 @@ TEST_F(JsonReport, SeedFollowsTheTestCount) {
 TEST_F(JsonReport, ListingOfThisProgramIsExact) {
     const e2e::ProgramRun run = e2e::run_with_variables(
         REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--list", "--format", "json"}, unstable);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(run.out,
@@ -110,26 +110,26 @@ const ParsedRun fixture_runs[] = {
     {"nothing_selected", {"no_such_test"}, 0},
 };
 
-class JsonFixtureRun : public JsonReport, public testing::WithParamInterface<ParsedRun> {};
+class JsonFixtureRun : public JsonReport, public ::testing::WithParamInterface<ParsedRun> {};
 
 TEST_P(JsonFixtureRun, EveryLineParses) {
     std::vector<std::string> arguments = {"-Z", "unstable-options", "--format", "json"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     const e2e::ProgramRun run = e2e::run_with_variables(REPORT_FIXTURE_PATH, arguments, with(unstable, time_limits));
-    EXPECT_EQ(run.status, support::ExitStatus::exited(GetParam().status)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(GetParam().status)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "the escape byte must be written as \\u001b";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, JsonFixtureRun, testing::ValuesIn(fixture_runs),
+INSTANTIATE_TEST_SUITE_P(Runs, JsonFixtureRun, ::testing::ValuesIn(fixture_runs),
                          [](const auto& info) { return info.param.label; });
 
 TEST_F(JsonReport, EscapesWhatTestsWroteAndSaid) {
     const e2e::ProgramRun run = e2e::run_with_variables(
         REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "json", "--test-threads", "1", "--show-output"},
         unstable);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101)) << run.combined();
     const std::string out = e2e::without_run_details(run.out);
     const std::vector<std::string> expected_pieces = {
         R"({ "type": "test", "name": "fails_with_odd_output", "event": "failed", "stdout": )"
@@ -159,7 +159,7 @@ TEST_F(JsonReport, EscapesWhatTestsWroteAndSaid) {
 TEST_F(JsonReport, BenchmarkLineCarriesItsFigures) {
     const e2e::ProgramRun run = e2e::run_with_variables(
         REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "json", "--bench", "adds_bytes"}, unstable);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
     const std::string real = R"(\d+(\.\d+)?)";
@@ -174,7 +174,7 @@ TEST(JunitListing, IsThePrettyListing) {
         const e2e::ProgramRun pretty = e2e::run_with_variables(program, {"--list"});
         const e2e::ProgramRun junit =
             e2e::run_with_variables(program, {"-Z", "unstable-options", "--list", "--format", "junit"}, unstable);
-        EXPECT_EQ(junit.status, support::ExitStatus::exited(0)) << junit.combined();
+        EXPECT_EQ(junit.status, intake::ExitStatus::exited(0)) << junit.combined();
         EXPECT_EQ(junit.err, "");
         EXPECT_EQ(junit.out, pretty.out) << program;
         EXPECT_NE(junit.out.find(" tests, "), std::string::npos) << junit.out;
@@ -184,7 +184,7 @@ TEST(JunitListing, IsThePrettyListing) {
 TEST_F(JunitReport, RunOfThisProgramIsExactAndValid) {
     const e2e::ProgramRun run = e2e::run_with_variables(
         REMINDER_INGEST_PATH, {"-Z", "unstable-options", "--format", "junit", "--test-threads", "1"}, unstable);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(0)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(junit_schema_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(run.out,
@@ -197,13 +197,13 @@ TEST_F(JunitReport, RunOfThisProgramIsExactAndValid) {
               "\n");
 }
 
-class JunitFixtureRun : public JunitReport, public testing::WithParamInterface<ParsedRun> {};
+class JunitFixtureRun : public JunitReport, public ::testing::WithParamInterface<ParsedRun> {};
 
 TEST_P(JunitFixtureRun, DocumentValidates) {
     std::vector<std::string> arguments = {"-Z", "unstable-options", "--format", "junit"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     const e2e::ProgramRun run = e2e::run_with_variables(REPORT_FIXTURE_PATH, arguments, with(unstable, time_limits));
-    EXPECT_EQ(run.status, support::ExitStatus::exited(GetParam().status)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(GetParam().status)) << run.combined();
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(junit_schema_rejected(run.out), std::nullopt) << run.out;
 }
@@ -213,14 +213,14 @@ const ParsedRun junit_fixture_runs[] = {
     fixture_runs[0], fixture_runs[1], fixture_runs[2], fixture_runs[3], fixture_runs[5],
 };
 
-INSTANTIATE_TEST_SUITE_P(Runs, JunitFixtureRun, testing::ValuesIn(junit_fixture_runs),
+INSTANTIATE_TEST_SUITE_P(Runs, JunitFixtureRun, ::testing::ValuesIn(junit_fixture_runs),
                          [](const auto& info) { return info.param.label; });
 
 TEST_F(JunitReport, KeepsWhatTestsWroteAndSaidInsideTheDocument) {
     const e2e::ProgramRun run = e2e::run_with_variables(
         REPORT_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "junit", "--test-threads", "1", "--show-output"},
         unstable);
-    EXPECT_EQ(run.status, support::ExitStatus::exited(101)) << run.combined();
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101)) << run.combined();
     const std::string out = e2e::without_run_details(run.out);
     const std::vector<std::string> expected_pieces = {
         R"(<testsuite name="test" package="test" id="0" errors="0" failures="2" tests="9" skipped="2" >)",

@@ -11,16 +11,16 @@
 #include <thread>
 
 #include "fixture_registry.hpp"
-#include "proctor.hpp"
+#include <proctor/proctor.hpp>
 
 namespace {
 
 constexpr std::string_view source_file = "tests/e2e/report_fixture";
 
-void adds_bytes(proctor::Bencher& bencher) {
-    bencher.bytes = 8;
+void adds_bytes(proctor::BenchTimer& timer) {
+    timer.bytes = 8;
     std::uint64_t total = 0;
-    bencher.iter([&] {
+    timer.iter([&] {
         for (std::uint64_t i = 0; i < 8; ++i) total += i;
         return total;
     });

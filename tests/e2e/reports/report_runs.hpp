@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "e2e_process.hpp"
-#include "support/host.hpp"
+#include "intake/intake_os.hpp"
 
 namespace reports {
 
@@ -20,7 +20,7 @@ inline const e2e::EnvironmentEntries time_limits = {{"PROCTOR_TIME_UNIT", "500,1
 
 // `variables` with `more` set on top.
 inline e2e::EnvironmentEntries with(e2e::EnvironmentEntries variables, const e2e::EnvironmentEntries& more) {
-    for (const auto& [name, value] : more) support::set_environment_entry(variables, name, value);
+    for (const auto& [name, value] : more) intake::set_environment_entry(variables, name, value);
     return variables;
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+
+#include <proctor/bench_summary.hpp>
+
+namespace proctor {
+
+// Keeps the compiler from optimising away a value or the work that made it.
+template <class T>
+inline void keep_value(const T& value) {
+    asm volatile("" : : "g"(&value) : "memory");
+}
+
+// Handed to a benchmark body, which calls iter() with the routine to measure
+// and may set `bytes` to what one iteration processes (for a throughput).
+//
+// Measuring (benchmark mode): the routine runs in samples of n iterations,
+// with n chosen so that one sample takes about a millisecond; samples run
+// unrecorded for a tenth of a second to warm caches and clocks up, then 50
+// samples are recorded (fewer when they take more than three seconds, but at
+// least 5). Each sample gives nanoseconds per iteration; the samples are
+// winsorized at the 5th and 95th percentiles (outliers are pulled in to those
+// values) before the sum, median, minimum and maximum are taken.
+// In test mode the routine runs once and nothing is measured.
+class BenchTimer {
+public:
+    enum class Mode { once, measure };
+
+    explicit BenchTimer(Mode mode) : mode_(mode) {}
+
+    std::uint64_t bytes = 0;
+
+    template <class Routine>
+    void iter(Routine&& routine) {
+        if (mode_ == Mode::once) {
+            run_once(routine);
+            return;
+        }
+        measure([&](std::uint64_t iterations) {
+            const auto start = std::chrono::steady_clock::now();
+            for (std::uint64_t i = 0; i < iterations; ++i) run_once(routine);
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+        });
+    }
+
+    // What iter() measured; all zeros when the body never called it.
+    BenchSummary summary() const { return summary_; }
+
+private:
+    template <class Routine>
+    static void run_once(Routine& routine) {
+        if constexpr (std::is_void_v<std::invoke_result_t<Routine&>>) {
+            routine();
+        } else {
+            keep_value(routine());
+        }
+    }
+
+    void measure(const std::function<std::chrono::nanoseconds(std::uint64_t)>& run_iterations);
+
+    Mode mode_;
+    BenchSummary summary_;
+};
+
+}  // namespace proctor

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace proctor {
+
+class BenchTimer;
+
+enum class TestKind : std::uint8_t { unit, integration, doc, unknown };
+
+// Whether a name is shown as registered or filled with spaces on the right up
+// to the widest benchmark name (used to line benchmark results up in columns).
+enum class NameAlignment : std::uint8_t { none, padded };
+
+struct FailureExpectation {
+    enum class Kind : std::uint8_t { none, any, containing };
+
+    Kind kind = Kind::none;
+    std::string_view expected_text;  // only meaningful for Kind::containing
+
+    static constexpr FailureExpectation none() { return {}; }
+    static constexpr FailureExpectation any() { return {Kind::any, {}}; }
+    static constexpr FailureExpectation containing(std::string_view text) { return {Kind::containing, text}; }
+
+    friend constexpr bool operator==(const FailureExpectation&, const FailureExpectation&) = default;
+};
+
+// What a test body hands back when it returns instead of stopping.
+class TestBodyResult {
+public:
+    static TestBodyResult success() { return TestBodyResult{}; }
+    static TestBodyResult failure(std::string message) { return TestBodyResult{std::move(message)}; }
+
+    bool succeeded() const { return !failure_message_.has_value(); }
+    const std::string& failure_message() const { return *failure_message_; }
+
+private:
+    TestBodyResult() = default;
+    explicit TestBodyResult(std::string message) : failure_message_(std::move(message)) {}
+    std::optional<std::string> failure_message_;
+};
+
+// A test function returns nothing, or a termination code (0 means success).
+using VoidTestFunction = void (*)();
+using CodeTestFunction = int (*)();
+using BenchFunction = void (*)(BenchTimer&);
+using TestBody = std::variant<VoidTestFunction, CodeTestFunction, BenchFunction>;
+
+// The static description of one registered test. Entries are built at compile
+// time with the helpers below, e.g.
+//   constexpr auto entry = proctor::test("adds", &adds).at("tests/math", 12, 6).ignore("slow");
+struct TestEntry {
+    std::string_view name{};
+    NameAlignment alignment = NameAlignment::none;
+    bool ignore = false;
+    std::optional<std::string_view> ignore_message{};
+    std::string_view source_file{};
+    std::uint64_t start_line = 0;
+    std::uint64_t start_column = 0;
+    std::uint64_t end_line = 0;
+    std::uint64_t end_column = 0;
+    FailureExpectation failure_expectation{};
+    bool compile_fail = false;
+    bool no_run = false;
+    TestKind kind = TestKind::unknown;
+    TestBody body = VoidTestFunction{nullptr};
+
+    bool is_benchmark() const { return std::holds_alternative<BenchFunction>(body); }
+
+    // The span of the test function's name: it starts at (line, column) and
+    // ends on the same line just past the name.
+    constexpr TestEntry at(std::string_view file, std::uint64_t line, std::uint64_t column) const {
+        TestEntry copy = *this;
+        copy.source_file = file;
+        copy.start_line = line;
+        copy.start_column = column;
+        copy.end_line = line;
+        copy.end_column = column + name.size();
+        return copy;
+    }
+    constexpr TestEntry with_kind(TestKind value) const {
+        TestEntry copy = *this;
+        copy.kind = value;
+        return copy;
+    }
+    constexpr TestEntry ignored() const {
+        TestEntry copy = *this;
+        copy.ignore = true;
+        return copy;
+    }
+    constexpr TestEntry ignored(std::string_view message) const {
+        TestEntry copy = ignored();
+        copy.ignore_message = message;
+        return copy;
+    }
+    constexpr TestEntry should_fail() const {
+        TestEntry copy = *this;
+        copy.failure_expectation = FailureExpectation::any();
+        return copy;
+    }
+    constexpr TestEntry should_fail(std::string_view expected) const {
+        TestEntry copy = *this;
+        copy.failure_expectation = FailureExpectation::containing(expected);
+        return copy;
+    }
+    constexpr TestEntry marked_compile_fail() const {
+        TestEntry copy = *this;
+        copy.compile_fail = true;
+        return copy;
+    }
+    constexpr TestEntry marked_no_run() const {
+        TestEntry copy = *this;
+        copy.no_run = true;
+        return copy;
+    }
+};
+
+// The body is set while the entry is built: clang cannot switch a variant's
+// alternative by assignment in a constant expression.
+constexpr TestEntry test(std::string_view name, VoidTestFunction function) {
+    return TestEntry{.name = name, .body = function};
+}
+
+constexpr TestEntry test(std::string_view name, CodeTestFunction function) {
+    return TestEntry{.name = name, .body = function};
+}
+
+// Benchmark names are aligned in columns when benchmarks run as benchmarks.
+constexpr TestEntry bench(std::string_view name, BenchFunction function) {
+    return TestEntry{.name = name, .alignment = NameAlignment::padded, .body = function};
+}
+
+// The fixed, ordered list of a program's tests (sorted by name at build time).
+using TestRegistry = std::span<const TestEntry* const>;
+
+}  // namespace proctor

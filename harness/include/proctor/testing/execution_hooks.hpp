@@ -1,0 +1,28 @@
+#pragma once
+
+// For programs that test the harness itself: a run with some of its parts
+// replaced. Not for test programs of other projects.
+
+#include <chrono>
+
+#include <proctor/test_entry.hpp>
+
+namespace proctor::testing {
+
+// How the run's worker threads are started.
+enum class ThreadStarts : unsigned char {
+    normal,
+    refused_for_limit,  // every start is refused as if a thread limit were reached
+    refused_otherwise,  // every start is refused for another reason
+};
+
+struct ExecutionHooks {
+    // How long a test runs before it is reported as running long.
+    std::chrono::nanoseconds long_running_warning = std::chrono::seconds(60);
+    ThreadStarts thread_starts = ThreadStarts::normal;
+};
+
+// run_registry with the hooks in place.
+void run_registry_with_hooks(TestRegistry registry, const ExecutionHooks& hooks);
+
+}  // namespace proctor::testing

@@ -1,0 +1,65 @@
+#include "run/standard_streams.hpp"
+
+#include <iostream>
+#include <streambuf>
+
+#include "platform/process.hpp"
+#include "run/output_capture.hpp"
+
+namespace proctor {
+namespace {
+
+// Has no put area, so every write reaches xsputn or overflow at once.
+class RoutingStreamBuffer final : public std::streambuf {
+public:
+    explicit RoutingStreamBuffer(int fd) : fd_(fd) {}
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        route(std::string_view(bytes, static_cast<std::size_t>(count)));
+        return count;
+    }
+    int_type overflow(int_type character) override {
+        if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);
+        const char byte = traits_type::to_char_type(character);
+        route(std::string_view(&byte, 1));
+        return character;
+    }
+
+private:
+    // A failed console write is not reported back: the stream's error state is
+    // shared by every thread, and a test's printing must not break another's.
+    void route(std::string_view bytes) {
+        if (CaptureBuffer* capture = current_capture()) {
+            capture->append(bytes);
+        } else {
+            (void)write_console(fd_, bytes);
+        }
+    }
+
+    int fd_;
+};
+
+}  // namespace
+
+std::mutex& console_lock(int fd) {
+    static std::mutex output_lock;
+    static std::mutex error_lock;
+    return fd == platform::stdout_fd ? output_lock : error_lock;
+}
+
+IoStatus write_console(int fd, std::string_view bytes) {
+    std::lock_guard lock(console_lock(fd));
+    return platform::write_all(fd, bytes);
+}
+
+void route_standard_streams() {
+    // Never destroyed: the streams stay usable until the process ends.
+    static RoutingStreamBuffer* const output = new RoutingStreamBuffer(platform::stdout_fd);
+    static RoutingStreamBuffer* const error = new RoutingStreamBuffer(platform::stderr_fd);
+    std::cout.rdbuf(output);
+    std::cerr.rdbuf(error);
+    std::clog.rdbuf(error);
+}
+
+}  // namespace proctor

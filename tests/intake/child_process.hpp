@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "intake/exit_status.hpp"
+#include "intake/intake_os.hpp"
+#include "intake/system_error.hpp"
+
+namespace intake {
+
+// Child processes with three pipes: the platform part behind a small interface.
+// Every pipe end this process keeps is close-on-exec (not inheritable), so that
+// children started at the same time from other threads never hold each other's
+// pipe ends open.
+
+// One owned end of a pipe; closed when destroyed.
+class PipeEnd {
+public:
+    using Handle = std::intptr_t;
+    static constexpr Handle no_handle = -1;
+
+    PipeEnd() = default;
+    explicit PipeEnd(Handle handle) : handle_(handle) {}
+    PipeEnd(PipeEnd&& other) noexcept : handle_(other.release()) {}
+    PipeEnd& operator=(PipeEnd&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = other.release();
+        }
+        return *this;
+    }
+    PipeEnd(const PipeEnd&) = delete;
+    PipeEnd& operator=(const PipeEnd&) = delete;
+    ~PipeEnd() { close(); }
+
+    bool is_open() const { return handle_ != no_handle; }
+    Handle handle() const { return handle_; }
+    void close();
+
+    // Reads until end of file. False when reading failed; what came before the
+    // failure stays in `into`.
+    bool read_to_end(std::string& into);
+
+    // Writes all bytes; false when the reader has gone or writing failed. A
+    // reader that has gone never ends this process (no SIGPIPE).
+    bool write_all(std::string_view bytes);
+
+private:
+    Handle release() {
+        const Handle handle = handle_;
+        handle_ = no_handle;
+        return handle;
+    }
+    Handle handle_ = no_handle;
+};
+
+// What to start: the program (searched on PATH when it names no directory),
+// its arguments after the program name, and its whole environment.
+struct ChildLaunch {
+    std::string program;
+    std::vector<std::string> arguments;
+    EnvironmentEntries environment;
+};
+
+// A started child. Destroying one that was not waited for waits for it, so
+// that no process is left behind unreaped.
+class ChildProcess {
+public:
+    using Id = std::intptr_t;
+
+    explicit ChildProcess(Id id) : id_(id) {}
+    ChildProcess(ChildProcess&& other) noexcept : id_(other.id_) { other.id_ = no_id; }
+    ChildProcess& operator=(ChildProcess&&) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ~ChildProcess() {
+        if (id_ != no_id) (void)wait();
+    }
+
+    // Waits without a time limit for the child to end.
+    SystemResult<ExitStatus> wait();
+
+private:
+    static constexpr Id no_id = -1;
+    Id id_;
+};
+
+struct StartedChild {
+    ChildProcess process;
+    PipeEnd input;   // the child's standard input
+    PipeEnd output;  // the child's standard output
+    PipeEnd error;   // the child's standard error
+};
+
+// Starts the child with its three standard streams on fresh pipes. An error
+// carries the program as its path.
+SystemResult<StartedChild> start_child(const ChildLaunch& launch);
+
+}  // namespace intake
