@@ -67,7 +67,7 @@ std::optional<std::string> file_name_of(HANDLE handle) {
 }
 
 // A console takes text, not bytes: what is written is shown as UTF-8.
-IoStatus write_console(HANDLE console, std::string_view bytes) {
+IoStatus write_standard_stream(HANDLE console, std::string_view bytes) {
     std::wstring text = to_wide(bytes);
     std::wstring_view rest = text;
     while (!rest.empty()) {
@@ -98,7 +98,7 @@ bool ProcessEnvironment::is_set(std::string_view name) const { return read_varia
 IoStatus write_all(int fd, std::string_view bytes) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE) return IoError::from_os(EBADF);
-    if (is_console(handle)) return write_console(handle, bytes);
+    if (is_console(handle)) return write_standard_stream(handle, bytes);
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
         DWORD written = 0;

@@ -40,7 +40,7 @@ std::string listing_line_text(const TestEntry& entry, std::string_view kind_word
     return std::string(entry.name) + ": " + std::string(kind_word) + "\n";
 }
 
-IoStatus write_section(ConsoleOutput& out, std::string_view title, const std::vector<TestOutput>& tests) {
+IoStatus write_section(PieceWriter& out, std::string_view title, const std::vector<TestOutput>& tests) {
     const std::string title_line = "\n" + std::string(title) + ":\n";
     std::vector<std::string_view> names;
     std::string blocks;
@@ -62,7 +62,7 @@ IoStatus write_section(ConsoleOutput& out, std::string_view title, const std::ve
     return {};
 }
 
-IoStatus write_summary(ConsoleOutput& out, const RunTally& tally) {
+IoStatus write_summary(PieceWriter& out, const RunTally& tally) {
     if (auto error = out.plain("\ntest result: ")) return error;
     const IoStatus word = tally.failed == 0 ? out.colored("ok", colors::green) : out.colored("FAILED", colors::red);
     if (word) return word;

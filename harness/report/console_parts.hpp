@@ -28,9 +28,9 @@ std::string long_running_text(const TestEntry& entry);
 std::string listing_line_text(const TestEntry& entry, std::string_view kind_word);
 
 // The title line, the captured output blocks, the title line again and the sorted names.
-IoStatus write_section(ConsoleOutput& out, std::string_view title, const std::vector<TestOutput>& tests);
+IoStatus write_section(PieceWriter& out, std::string_view title, const std::vector<TestOutput>& tests);
 
 // "\ntest result: ok. 3 passed; ...; finished in 0.01s\n\n"
-IoStatus write_summary(ConsoleOutput& out, const RunTally& tally);
+IoStatus write_summary(PieceWriter& out, const RunTally& tally);
 
 }  // namespace proctor

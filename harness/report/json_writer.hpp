@@ -9,7 +9,7 @@ namespace proctor {
 // written as "{ ", members joined by ", ", " }" and a line feed. Each line is
 // built whole and handed to the stream in a single write, so a run that is
 // killed has reported every finished line. Never uses colour.
-class JsonWriter final : public ReportWriter {
+class JsonWriter final : public NoOpReportWriter {
 public:
     explicit JsonWriter(OutputStream& output) : output_(output) {}
 

@@ -71,10 +71,6 @@ IoStatus JunitWriter::on_run_start(std::uint64_t, std::optional<std::uint64_t>) 
     return output_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
-IoStatus JunitWriter::on_test_start(const TestEntry&) { return {}; }
-
-IoStatus JunitWriter::on_timeout(const TestEntry&) { return {}; }
-
 IoStatus JunitWriter::on_result(const TestResult& result, const RunTally&) {
     results_.push_back(result);
     return {};

@@ -31,7 +31,7 @@ inline constexpr std::string_view doc_fallback_classname = "doc";
 // the suite is written at run finish, when its counts are known. Listings use
 // the pretty writer, so the listing operations answer "not yet implemented!".
 // Never uses colour.
-class JunitWriter final : public ReportWriter {
+class JunitWriter final : public NoOpReportWriter {
 public:
     explicit JunitWriter(OutputStream& output) : output_(output) {}
 
@@ -40,8 +40,6 @@ public:
     IoStatus on_discovery_finish(const DiscoveryTally& tally) override;
 
     IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
-    IoStatus on_test_start(const TestEntry& entry) override;
-    IoStatus on_timeout(const TestEntry& entry) override;
     IoStatus on_result(const TestResult& result, const RunTally& tally) override;
     IoResult<bool> on_run_finish(const RunTally& tally) override;
 

@@ -2,12 +2,12 @@
 
 namespace proctor {
 
-IoStatus ConsoleOutput::plain(std::string_view piece) {
+IoStatus PieceWriter::plain(std::string_view piece) {
     if (auto error = terminal_.write(piece)) return error;
     return terminal_.flush();
 }
 
-IoStatus ConsoleOutput::colored(std::string_view piece, Color color) {
+IoStatus PieceWriter::colored(std::string_view piece, Color color) {
     if (!use_color_) return plain(piece);
     // Whether the terminal could change colours does not matter here; only its errors do.
     if (auto set = terminal_.set_foreground(color); !set) return set.error();

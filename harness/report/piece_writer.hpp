@@ -9,9 +9,9 @@ namespace proctor {
 
 // Writes the console report in pieces: each piece is written whole and
 // flushed at once, so a running test's head is visible while it runs.
-class ConsoleOutput {
+class PieceWriter {
 public:
-    ConsoleOutput(ColorTerminal& terminal, bool use_color) : terminal_(terminal), use_color_(use_color) {}
+    PieceWriter(ColorTerminal& terminal, bool use_color) : terminal_(terminal), use_color_(use_color) {}
 
     IoStatus plain(std::string_view piece);
     // Coloured only when colour is in use; otherwise the same as plain().

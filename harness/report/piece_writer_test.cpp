@@ -11,15 +11,15 @@ namespace {
 
 using namespace testing;
 
-TEST(ConsoleOutput, WritesEachPieceWholeAndFlushesIt) {
+TEST(PieceWriter, WritesEachPieceWholeAndFlushesIt) {
     RecordingTerminal colored_terminal(true);
-    ConsoleOutput colored(colored_terminal, true);
+    PieceWriter colored(colored_terminal, true);
     EXPECT_EQ(colored.plain("test a ... "), std::nullopt);
     EXPECT_EQ(colored.colored("ok", colors::green), std::nullopt);
     EXPECT_EQ(colored_terminal.text(), "test a ... |<2>ok</>|");
 
     RecordingTerminal plain_terminal(true);
-    ConsoleOutput plain(plain_terminal, false);
+    PieceWriter plain(plain_terminal, false);
     EXPECT_EQ(plain.colored("ok", colors::green), std::nullopt);
     EXPECT_EQ(plain_terminal.text(), "ok|");
 }
@@ -37,9 +37,9 @@ private:
     testing::RecordingOutputStream stream_;
 };
 
-TEST(ConsoleOutput, ColourErrorsEndThePiece) {
+TEST(PieceWriter, ColourErrorsEndThePiece) {
     BrokenColorTerminal terminal;
-    ConsoleOutput out(terminal, true);
+    PieceWriter out(terminal, true);
     const IoStatus error = out.colored("ok", colors::green);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->description, "bad capability");

@@ -19,8 +19,6 @@ PrettyWriter::PrettyWriter(const WriterSettings& settings)
       multithreaded_(settings.multithreaded),
       time_limits_(settings.time_limits) {}
 
-IoStatus PrettyWriter::on_discovery_start() { return {}; }
-
 IoStatus PrettyWriter::on_test_discovered(const TestEntry& entry, std::string_view kind_word) {
     return out_.plain(listing_line_text(entry, kind_word));
 }

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "report/piece_writer.hpp"
-#include "report/make_report_writer.hpp"
 #include "report/report_writer.hpp"
 
 namespace proctor {
 
 // The default console report: one line per test, then the sections and the summary.
-class PrettyWriter final : public ReportWriter {
+class PrettyWriter final : public NoOpReportWriter {
 public:
     explicit PrettyWriter(const WriterSettings& settings);
 
-    IoStatus on_discovery_start() override;
     IoStatus on_test_discovered(const TestEntry& entry, std::string_view kind_word) override;
     IoStatus on_discovery_finish(const DiscoveryTally& tally) override;
 
@@ -25,7 +23,7 @@ private:
     IoStatus write_outcome(const TestResult& result);
     IoStatus write_duration(const TestEntry& entry, std::chrono::nanoseconds duration);
 
-    ConsoleOutput out_;
+    PieceWriter out_;
     std::size_t name_width_;
     bool multithreaded_;
     std::optional<TimeLimits> time_limits_;

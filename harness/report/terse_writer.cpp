@@ -16,13 +16,9 @@ TerseWriter::TerseWriter(const WriterSettings& settings)
       name_width_(settings.name_width),
       multithreaded_(settings.multithreaded) {}
 
-IoStatus TerseWriter::on_discovery_start() { return {}; }
-
 IoStatus TerseWriter::on_test_discovered(const TestEntry& entry, std::string_view kind_word) {
     return out_.plain(listing_line_text(entry, kind_word));
 }
-
-IoStatus TerseWriter::on_discovery_finish(const DiscoveryTally&) { return {}; }
 
 IoStatus TerseWriter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
     total_test_count_ = test_count;

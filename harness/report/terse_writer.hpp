@@ -1,20 +1,17 @@
 #pragma once
 
 #include "report/piece_writer.hpp"
-#include "report/make_report_writer.hpp"
 #include "report/report_writer.hpp"
 
 namespace proctor {
 
 // The compact console report: one character per passing or ignored test,
 // 87 to a line, and a line per failure.
-class TerseWriter final : public ReportWriter {
+class TerseWriter final : public NoOpReportWriter {
 public:
     explicit TerseWriter(const WriterSettings& settings);
 
-    IoStatus on_discovery_start() override;
     IoStatus on_test_discovered(const TestEntry& entry, std::string_view kind_word) override;
-    IoStatus on_discovery_finish(const DiscoveryTally& tally) override;
 
     IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     IoStatus on_test_start(const TestEntry& entry) override;
@@ -29,7 +26,7 @@ private:
     IoStatus write_progress();
     IoStatus write_single_ignored_note(const RunTally& tally);
 
-    ConsoleOutput out_;
+    PieceWriter out_;
     std::size_t name_width_;
     bool multithreaded_;
     std::uint64_t test_count_ = 0;   // results shown as a character or a failure line

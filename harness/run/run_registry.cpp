@@ -24,15 +24,15 @@ namespace {
 constexpr int failure_status = 101;
 
 [[noreturn]] void exit_with_error(const std::string& text) {
-    (void)write_console(platform::stderr_fd, "error: " + text + "\n");
+    (void)write_standard_stream(platform::stderr_fd, "error: " + text + "\n");
     platform::exit_process(failure_status);
 }
 
 // Returns when help or a listing was written or the run succeeded.
 void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
     const platform::ProcessEnvironment environment;
-    ConsoleOutputStream standard_output(platform::stdout_fd);
-    ConsoleOutputStream standard_error(platform::stderr_fd);
+    LockedStandardStream standard_output(platform::stdout_fd);
+    LockedStandardStream standard_error(platform::stderr_fd);
     const auto parsed =
         parse_command_line(platform::process_arguments(), environment, standard_output, standard_error);
     if (std::holds_alternative<HelpShown>(parsed)) return;

@@ -33,7 +33,7 @@ private:
         if (CaptureBuffer* capture = current_capture()) {
             capture->append(bytes);
         } else {
-            (void)write_console(fd_, bytes);
+            (void)write_standard_stream(fd_, bytes);
         }
     }
 
@@ -42,14 +42,14 @@ private:
 
 }  // namespace
 
-std::mutex& console_lock(int fd) {
+std::mutex& standard_stream_lock(int fd) {
     static std::mutex output_lock;
     static std::mutex error_lock;
     return fd == platform::stdout_fd ? output_lock : error_lock;
 }
 
-IoStatus write_console(int fd, std::string_view bytes) {
-    std::lock_guard lock(console_lock(fd));
+IoStatus write_standard_stream(int fd, std::string_view bytes) {
+    std::lock_guard lock(standard_stream_lock(fd));
     return platform::write_all(fd, bytes);
 }
 

@@ -10,10 +10,10 @@ namespace proctor {
 // Each console stream (descriptor 1 and 2) has one lock that every writer of
 // the process takes, so that a write is never cut into by another one and a
 // failure that ends the process can hold both streams while it writes.
-std::mutex& console_lock(int fd);
+std::mutex& standard_stream_lock(int fd);
 
 // Writes to the console under its lock; errors come back to the caller.
-IoStatus write_console(int fd, std::string_view bytes);
+IoStatus write_standard_stream(int fd, std::string_view bytes);
 
 // Replaces the stream buffers of std::cout, std::cerr and std::clog with
 // unbuffered ones that send each thread's writes to its capture buffer when it
@@ -21,10 +21,10 @@ IoStatus write_console(int fd, std::string_view bytes);
 void route_standard_streams();
 
 // Standard output or standard error as an OutputStream, under the console lock.
-class ConsoleOutputStream final : public OutputStream {
+class LockedStandardStream final : public OutputStream {
 public:
-    explicit ConsoleOutputStream(int fd) : fd_(fd) {}
-    IoStatus write(std::string_view bytes) override { return write_console(fd_, bytes); }
+    explicit LockedStandardStream(int fd) : fd_(fd) {}
+    IoStatus write(std::string_view bytes) override { return write_standard_stream(fd_, bytes); }
     IoStatus flush() override { return {}; }
 
 private:

@@ -19,7 +19,7 @@ std::string uncaught_failure_message() {
 }
 
 [[noreturn]] void report_uncaught_failure() {
-    std::scoped_lock both(console_lock(platform::stdout_fd), console_lock(platform::stderr_fd));
+    std::scoped_lock both(standard_stream_lock(platform::stdout_fd), standard_stream_lock(platform::stderr_fd));
     const CaptureBuffer* capture = current_capture();
     if (capture != nullptr) (void)platform::write_all(platform::stdout_fd, capture->contents());
     // Outside a test there is no better place to name than none.

@@ -12,9 +12,9 @@ namespace proctor {
 // cannot be read). Each change flushes the output first, so that text written
 // before it keeps its colours; console and flush failures are ignored, so a
 // console that cannot set attributes gives plain output.
-class ConsoleTerminal final : public ColorTerminal {
+class AttributeTerminal final : public ColorTerminal {
 public:
-    ConsoleTerminal(OutputStream& output, std::unique_ptr<Console> console);
+    AttributeTerminal(OutputStream& output, std::unique_ptr<TextAttributes> console);
 
     IoResult<bool> set_foreground(Color color) override;
     IoResult<bool> reset_colors() override;
@@ -25,7 +25,7 @@ private:
     void apply();
 
     OutputStream& output_;
-    std::unique_ptr<Console> console_;
+    std::unique_ptr<TextAttributes> console_;
     Color default_foreground_ = colors::white;
     Color default_background_ = colors::black;
     Color foreground_;

@@ -28,11 +28,11 @@ private:
     EventLog& log_;
 };
 
-class FakeConsole final : public Console {
+class FakeTextAttributes final : public TextAttributes {
 public:
-    FakeConsole(EventLog& log, std::optional<ConsoleAttributes> attributes) : log_(log), attributes_(attributes) {}
-    std::optional<ConsoleAttributes> attributes() const override { return attributes_; }
-    bool set_attributes(ConsoleAttributes attributes) override {
+    FakeTextAttributes(EventLog& log, std::optional<AttributeBits> attributes) : log_(log), attributes_(attributes) {}
+    std::optional<AttributeBits> attributes() const override { return attributes_; }
+    bool set_attributes(AttributeBits attributes) override {
         char text[16];
         std::snprintf(text, sizeof text, "set 0x%02X", attributes);
         log_.push_back(text);
@@ -41,14 +41,14 @@ public:
 
 private:
     EventLog& log_;
-    std::optional<ConsoleAttributes> attributes_;
+    std::optional<AttributeBits> attributes_;
 };
 
-TEST(ConsoleTerminal, FlushesBeforeEachChangeAndRestoresTheDefaults) {
+TEST(AttributeTerminal, FlushesBeforeEachChangeAndRestoresTheDefaults) {
     EventLog log;
     RecordingStream output(log);
     // Bright yellow (intensity + red + green) on blue.
-    ConsoleTerminal terminal(output, std::make_unique<FakeConsole>(log, ConsoleAttributes{0x1E}));
+    AttributeTerminal terminal(output, std::make_unique<FakeTextAttributes>(log, AttributeBits{0x1E}));
     EXPECT_FALSE(terminal.write("plain "));
     EXPECT_EQ(terminal.set_foreground(colors::red).value(), true);
     EXPECT_FALSE(terminal.write("red"));
@@ -56,24 +56,24 @@ TEST(ConsoleTerminal, FlushesBeforeEachChangeAndRestoresTheDefaults) {
     EXPECT_EQ(log, (EventLog{"write plain ", "flush", "set 0x14", "write red", "flush", "set 0x1E"}));
 }
 
-TEST(ConsoleTerminal, AssumesWhiteOnBlackWhenTheConsoleCannotBeRead) {
+TEST(AttributeTerminal, AssumesWhiteOnBlackWhenTheConsoleCannotBeRead) {
     EventLog log;
     RecordingStream output(log);
     output.fail_flush_ = true;  // a failed flush does not stop the change
-    ConsoleTerminal terminal(output, std::make_unique<FakeConsole>(log, std::nullopt));
+    AttributeTerminal terminal(output, std::make_unique<FakeTextAttributes>(log, std::nullopt));
     EXPECT_EQ(terminal.reset_colors().value(), true);
     EXPECT_EQ(log, (EventLog{"flush", "set 0x07"}));
 }
 
-TEST(ConsoleTerminal, MapsEveryColourToItsConsoleBits) {
-    const ConsoleAttributes expected_bits[16] = {0x0, 0x4, 0x2, 0x6, 0x1, 0x5, 0x3, 0x7,
+TEST(AttributeTerminal, MapsEveryColourToItsConsoleBits) {
+    const AttributeBits expected_bits[16] = {0x0, 0x4, 0x2, 0x6, 0x1, 0x5, 0x3, 0x7,
                                                  0x8, 0xC, 0xA, 0xE, 0x9, 0xD, 0xB, 0xF};
     for (Color color = 0; color < 16; ++color) {
         EventLog log;
         RecordingStream output(log);
         // The default background comes from the same table read backwards.
-        ConsoleTerminal terminal(output,
-                                 std::make_unique<FakeConsole>(log, ConsoleAttributes(expected_bits[color] << 4)));
+        AttributeTerminal terminal(output,
+                                 std::make_unique<FakeTextAttributes>(log, AttributeBits(expected_bits[color] << 4)));
         (void)terminal.set_foreground(color);
         char text[16];
         std::snprintf(text, sizeof text, "set 0x%02X", (expected_bits[color] << 4) | expected_bits[color]);

@@ -45,7 +45,7 @@ std::unique_ptr<ColorTerminal> open_stdout_terminal(const Environment& environme
     if (auto description = description_for(environment)) {
         return std::make_unique<CapabilityTerminal>(standard_output, std::move(*description));
     }
-    return std::make_unique<ConsoleTerminal>(standard_output, open_stdout_console());
+    return std::make_unique<AttributeTerminal>(standard_output, open_stdout_text_attributes());
 }
 
 }  // namespace proctor

@@ -3,14 +3,14 @@
 namespace proctor {
 namespace {
 
-class PosixConsole final : public Console {
+class PosixConsole final : public TextAttributes {
 public:
-    std::optional<ConsoleAttributes> attributes() const override { return std::nullopt; }
-    bool set_attributes(ConsoleAttributes) override { return false; }
+    std::optional<AttributeBits> attributes() const override { return std::nullopt; }
+    bool set_attributes(AttributeBits) override { return false; }
 };
 
 }  // namespace
 
-std::unique_ptr<Console> open_stdout_console() { return std::make_unique<PosixConsole>(); }
+std::unique_ptr<TextAttributes> open_stdout_text_attributes() { return std::make_unique<PosixConsole>(); }
 
 }  // namespace proctor

@@ -7,14 +7,14 @@ namespace {
 
 // Both calls fail with "invalid handle" when standard output is not a console
 // (redirected to a file or a pipe): colours then stay as they are.
-class WindowsConsole final : public Console {
+class WindowsConsole final : public TextAttributes {
 public:
-    std::optional<ConsoleAttributes> attributes() const override {
+    std::optional<AttributeBits> attributes() const override {
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
-        return static_cast<ConsoleAttributes>(info.wAttributes & 0xFF);
+        return static_cast<AttributeBits>(info.wAttributes & 0xFF);
     }
-    bool set_attributes(ConsoleAttributes attributes) override {
+    bool set_attributes(AttributeBits attributes) override {
         return SetConsoleTextAttribute(output_, attributes) != 0;
     }
 
@@ -24,6 +24,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Console> open_stdout_console() { return std::make_unique<WindowsConsole>(); }
+std::unique_ptr<TextAttributes> open_stdout_text_attributes() { return std::make_unique<WindowsConsole>(); }
 
 }  // namespace proctor
