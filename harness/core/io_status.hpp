@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include <proctor/result.hpp>
 
 namespace proctor {
 
@@ -26,20 +27,6 @@ using IoStatus = std::optional<IoError>;
 
 // The answer of an operation that yields a value or a write error.
 template <class T>
-class IoResult {
-public:
-    IoResult(T value) : state_(std::move(value)) {}
-    IoResult(IoError error) : state_(std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(state_); }
-    const T& value() const { return std::get<0>(state_); }
-    const IoError& error() const { return std::get<1>(state_); }
-    IoStatus status() const { return ok() ? IoStatus{} : IoStatus{error()}; }
-
-private:
-    std::variant<T, IoError> state_;
-};
+using IoResult = Result<T, IoError>;
 
 }  // namespace proctor

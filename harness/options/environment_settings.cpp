@@ -26,18 +26,18 @@ std::optional<bool> read_switch_variable(const Environment& environment, std::st
     return *value != "0";
 }
 
-std::variant<std::optional<std::uint64_t>, EnvironmentStop> read_seed_variable(const Environment& environment,
-                                                                               std::string_view name) {
+Result<std::optional<std::uint64_t>, EnvironmentStop> read_seed_variable(const Environment& environment,
+                                                                        std::string_view name) {
     const auto value = environment.get(name);
     if (!value) return std::optional<std::uint64_t>{};
     const auto seed = parse_unsigned(*value);
-    if (const auto* number = std::get_if<std::uint64_t>(&seed)) return std::optional<std::uint64_t>{*number};
+    if (seed) return std::optional<std::uint64_t>{seed.value()};
     return EnvironmentStop{std::string(name) + " is `" + *value + "`, should be a number."};
 }
 
-std::variant<DurationThresholds, EnvironmentStop> read_thresholds_variable(const Environment& environment,
-                                                                          std::string_view name,
-                                                                          DurationThresholds fallback) {
+Result<DurationThresholds, EnvironmentStop> read_thresholds_variable(const Environment& environment,
+                                                                     std::string_view name,
+                                                                     DurationThresholds fallback) {
     const auto value = environment.get(name);
     if (!value) return fallback;
     const std::size_t comma = value->find(',');
@@ -50,11 +50,11 @@ std::variant<DurationThresholds, EnvironmentStop> read_thresholds_variable(const
                                        std::string_view(*value).substr(comma + 1)};
     for (int i = 0; i < 2; ++i) {
         const auto number = parse_unsigned(parts[i]);
-        if (!std::holds_alternative<std::uint64_t>(number)) {
+        if (!number) {
             return EnvironmentStop{"Duration value in variable " + std::string(name) +
                                    " is expected to be a number, but got " + std::string(parts[i])};
         }
-        milliseconds[i] = std::get<std::uint64_t>(number);
+        milliseconds[i] = number.value();
     }
     const auto [warn, critical] = milliseconds;
     if (warn > critical) return EnvironmentStop{"Test execution warn time should be less or equal to the critical time"};

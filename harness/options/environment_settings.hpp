@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
+
+#include <proctor/result.hpp>
 
 #include "core/environment.hpp"
 #include "core/run_options.hpp"
@@ -17,12 +18,12 @@ std::optional<bool> read_switch_variable(const Environment& environment, std::st
 
 // The shuffle-seed variable: unset gives nothing; a value that is not a
 // decimal unsigned 64-bit number stops the program.
-std::variant<std::optional<std::uint64_t>, EnvironmentStop> read_seed_variable(const Environment& environment,
-                                                                               std::string_view name);
+Result<std::optional<std::uint64_t>, EnvironmentStop> read_seed_variable(const Environment& environment,
+                                                                        std::string_view name);
 
 // A time-limit variable "WARN,CRITICAL" in milliseconds; unset gives `fallback`.
-std::variant<DurationThresholds, EnvironmentStop> read_thresholds_variable(const Environment& environment,
-                                                                          std::string_view name,
-                                                                          DurationThresholds fallback);
+Result<DurationThresholds, EnvironmentStop> read_thresholds_variable(const Environment& environment,
+                                                                     std::string_view name,
+                                                                     DurationThresholds fallback);
 
 }  // namespace proctor

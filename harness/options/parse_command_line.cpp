@@ -76,8 +76,8 @@ private:
         };
         for (const auto& [name, thresholds] : kinds) {
             auto read = read_thresholds_variable(environment_, name, *thresholds);
-            if (auto* stop = std::get_if<EnvironmentStop>(&read)) return std::move(*stop);
-            *thresholds = std::get<DurationThresholds>(read);
+            if (!read) return std::move(read).error();
+            *thresholds = read.value();
         }
         options_.time_limits = limits;
         return std::nullopt;
@@ -100,15 +100,15 @@ private:
                     "The \"shuffle-seed\" option is only accepted on the nightly compiler with -Z unstable-options"};
             }
             const auto seed = parse_unsigned(split_.value(Option::shuffle_seed));
-            if (const auto* error = std::get_if<NumberError>(&seed)) {
+            if (!seed) {
                 return CommandLineError{"argument for --shuffle-seed must be a number (error: " +
-                                        std::string(describe(*error)) + ")"};
+                                        std::string(describe(seed.error())) + ")"};
             }
-            options_.shuffle_seed = std::get<std::uint64_t>(seed);
+            options_.shuffle_seed = seed.value();
         } else if (unstable_) {
             auto read = read_seed_variable(environment_, env::shuffle_seed);
-            if (auto* stop = std::get_if<EnvironmentStop>(&read)) return std::move(*stop);
-            options_.shuffle_seed = std::get<std::optional<std::uint64_t>>(read);
+            if (!read) return std::move(read).error();
+            options_.shuffle_seed = read.value();
         }
         return std::nullopt;
     }
@@ -143,12 +143,12 @@ private:
     Outcome test_threads() {
         if (!split_.given(Option::test_threads)) return std::nullopt;
         const auto count = parse_unsigned(split_.value(Option::test_threads));
-        if (const auto* error = std::get_if<NumberError>(&count)) {
+        if (!count) {
             return CommandLineError{"argument for --test-threads must be a number > 0 (error: " +
-                                    std::string(describe(*error)) + ")"};
+                                    std::string(describe(count.error())) + ")"};
         }
-        if (std::get<std::uint64_t>(count) == 0) return CommandLineError{"argument for --test-threads must not be 0"};
-        options_.test_threads = std::get<std::uint64_t>(count);
+        if (count.value() == 0) return CommandLineError{"argument for --test-threads must not be 0"};
+        options_.test_threads = count.value();
         return std::nullopt;
     }
 
@@ -191,8 +191,8 @@ ParseResult parse_command_line(std::span<const std::string> arguments, const Env
                                OutputStream& standard_output, OutputStream& standard_error) {
     const std::span<const std::string> after_program = arguments.empty() ? arguments : arguments.subspan(1);
     auto split = split_arguments(after_program);
-    if (auto* error = std::get_if<std::string>(&split)) return CommandLineError{std::move(*error)};
-    const SplitArguments& parts = std::get<SplitArguments>(split);
+    if (!split) return CommandLineError{std::move(split).error()};
+    const SplitArguments& parts = split.value();
     if (auto repeated = find_repeated_option(parts)) return CommandLineError{std::move(*repeated)};
 
     if (parts.given(Option::help)) {

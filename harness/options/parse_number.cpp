@@ -4,7 +4,7 @@
 
 namespace proctor {
 
-std::variant<std::uint64_t, NumberError> parse_unsigned(std::string_view text) {
+Result<std::uint64_t, NumberError> parse_unsigned(std::string_view text) {
     if (text.empty()) return NumberError::empty;
     std::string_view digits = text;
     if (digits.front() == '+') {

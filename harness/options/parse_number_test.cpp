@@ -7,7 +7,7 @@ namespace {
 
 struct NumberCase {
     std::string_view text;
-    std::variant<std::uint64_t, NumberError> expected;
+    Result<std::uint64_t, NumberError> expected;
 };
 
 TEST(ParseUnsigned, ReadsDecimalNumbersAndNamesTheFirstProblem) {

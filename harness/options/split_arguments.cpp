@@ -24,7 +24,7 @@ class Splitter {
 public:
     explicit Splitter(std::span<const std::string> arguments) : arguments_(arguments) {}
 
-    std::variant<SplitArguments, std::string> run() {
+    Result<SplitArguments, std::string> run() {
         bool options_ended = false;
         while (next_ < arguments_.size()) {
             const std::string& element = arguments_[next_++];
@@ -102,7 +102,7 @@ private:
 
 }  // namespace
 
-std::variant<SplitArguments, std::string> split_arguments(std::span<const std::string> arguments) {
+Result<SplitArguments, std::string> split_arguments(std::span<const std::string> arguments) {
     return Splitter(arguments).run();
 }
 

@@ -4,8 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include <proctor/result.hpp>
 
 #include "options/option_table.hpp"
 
@@ -27,7 +28,7 @@ struct SplitArguments {
 
 // Splits the arguments after the program path. The first element that cannot
 // be taken apart ends the split with its error text.
-std::variant<SplitArguments, std::string> split_arguments(std::span<const std::string> arguments);
+Result<SplitArguments, std::string> split_arguments(std::span<const std::string> arguments);
 
 // The first option, in table order, that occurred more than once without being
 // repeatable; its error text, or nothing.

@@ -65,10 +65,10 @@ void NativeThread::detach() {
 
 ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
     const auto usable = usable_stack_size(stack_size);
-    if (const auto* refusal = std::get_if<std::string>(&usable)) return ThreadStartError{false, *refusal};
+    if (!usable) return ThreadStartError{false, usable.error()};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    int status = pthread_attr_setstacksize(&attributes, std::get<std::size_t>(usable));
+    int status = pthread_attr_setstacksize(&attributes, usable.value());
 
     auto owned = std::make_unique<ThreadStart>(ThreadStart{name, std::move(body)});
     auto state = std::make_unique<NativeThread::State>();

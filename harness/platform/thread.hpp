@@ -5,7 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
+
+#include <proctor/result.hpp>
 
 namespace proctor::platform {
 
@@ -36,7 +37,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
-using ThreadStartResult = std::variant<NativeThread, ThreadStartError>;
+using ThreadStartResult = Result<NativeThread, ThreadStartError>;
 
 // Starts `body` on a new thread with the given stack size. The OS name of the
 // thread is set to `name` as far as the platform allows (Linux keeps 15 bytes).

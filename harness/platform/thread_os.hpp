@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <string>
-#include <variant>
+
+#include <proctor/result.hpp>
 
 namespace proctor::platform {
 
@@ -13,6 +14,6 @@ void name_current_thread(const std::string& name);
 
 // `requested` rounded to a stack size the OS accepts, never below it, or the
 // reason why no thread can have that stack.
-std::variant<std::size_t, std::string> usable_stack_size(std::size_t requested);
+Result<std::size_t, std::string> usable_stack_size(std::size_t requested);
 
 }  // namespace proctor::platform

@@ -15,7 +15,7 @@ void name_current_thread(const std::string& name) {
     pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
 
-std::variant<std::size_t, std::string> usable_stack_size(std::size_t requested) {
+Result<std::size_t, std::string> usable_stack_size(std::size_t requested) {
     const long page = sysconf(_SC_PAGESIZE);
     const std::size_t page_size = page > 0 ? static_cast<std::size_t>(page) : 4096;
     const std::size_t minimum = static_cast<std::size_t>(PTHREAD_STACK_MIN);

@@ -23,7 +23,7 @@ std::string start_and_read_os_name(const std::string& name) {
         pthread_getname_np(pthread_self(), buffer.data(), buffer.size());
         seen = buffer.data();
     });
-    std::get<NativeThread>(started).join();
+    started.value().join();
     return seen;
 }
 
@@ -35,15 +35,15 @@ TEST(StartThread, NamesTheThreadAsFarAsTheSystemAllows) {
 
 TEST(StartThread, JoinTellsWhetherTheBodyEndedByAnException) {
     auto returns = start_thread("returns", 0, [] {});
-    EXPECT_FALSE(std::get<NativeThread>(returns).join());
+    EXPECT_FALSE(returns.value().join());
     auto throws = start_thread("throws", 0, [] { throw std::runtime_error("late"); });
-    EXPECT_TRUE(std::get<NativeThread>(throws).join());
+    EXPECT_TRUE(throws.value().join());
 }
 
 TEST(StartThread, AnImpossibleStackIsRefused) {
     auto refused = start_thread("huge", SIZE_MAX / 2, [] {});
-    ASSERT_TRUE(std::holds_alternative<ThreadStartError>(refused));
-    EXPECT_FALSE(std::get<ThreadStartError>(refused).text.empty());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error().text.empty());
 }
 
 }  // namespace

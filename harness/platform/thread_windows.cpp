@@ -21,7 +21,7 @@ void name_current_thread(const std::string& name) {
 
 // Windows rounds a stack up to its allocation granularity by itself, but takes
 // the size as a 32-bit number: a larger one is refused rather than cut down.
-std::variant<std::size_t, std::string> usable_stack_size(std::size_t requested) {
+Result<std::size_t, std::string> usable_stack_size(std::size_t requested) {
     if (requested > UINT_MAX) return windows_error_text(ERROR_NOT_ENOUGH_MEMORY);
     return requested;
 }

@@ -16,8 +16,8 @@ namespace {
 
 NativeThread start(const std::string& name, std::size_t stack_size, std::function<void()> body) {
     auto started = start_thread(name, stack_size, std::move(body));
-    if (auto* error = std::get_if<ThreadStartError>(&started)) ADD_FAILURE() << error->text;
-    return std::move(std::get<NativeThread>(started));
+    if (!started) ADD_FAILURE() << started.error().text;
+    return std::move(started).value();
 }
 
 // Threads carry their full name, not a truncated one, where Windows can name them.

@@ -201,7 +201,10 @@ TEST(JunitWriter, StopsAtTheFirstFailedWrite) {
         JunitWriter writer(out);
         IoStatus status = writer.on_run_start(1, std::nullopt);
         if (!status) status = writer.on_result(result_of(integration("a"), TestOutcome::failed(), std::nullopt, "o"), RunTally{});
-        if (!status) status = writer.on_run_finish(tally_of(1, 1)).status();
+        if (!status) {
+            auto finished = writer.on_run_finish(tally_of(1, 1));
+            if (!finished) status = finished.error();
+        }
         ASSERT_NE(status, std::nullopt) << failing;
         EXPECT_EQ(out.writes().size(), failing) << "nothing is written after the failure";
     }

@@ -60,8 +60,8 @@ private:
             channel->send({number, run_test(entry, test_run)});
         };
         auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
-        if (auto* thread = std::get_if<platform::NativeThread>(&started)) return std::move(*thread);
-        const auto& error = std::get<platform::ThreadStartError>(started);
+        if (started) return std::move(started).value();
+        const platform::ThreadStartError& error = started.error();
         if (!error.limit_reached) fail("failed to spawn thread to run test: " + error.text);
         channel_->send({number, run_test(entry, settings_.test_run)});
         return {};

@@ -12,10 +12,10 @@ std::size_t choose_thread_count(const RunOptions& options, const Environment& en
     if (options.test_threads) return static_cast<std::size_t>(*options.test_threads);
     if (const auto value = environment.get(env::test_threads)) {
         const auto count = parse_unsigned(*value);
-        if (!std::holds_alternative<std::uint64_t>(count) || std::get<std::uint64_t>(count) == 0) {
+        if (!count || count.value() == 0) {
             fail(std::string(env::test_threads) + " is `" + *value + "`, should be a positive integer.");
         }
-        return static_cast<std::size_t>(std::get<std::uint64_t>(count));
+        return static_cast<std::size_t>(count.value());
     }
     return processor_count == 0 ? 1 : processor_count;
 }
@@ -25,8 +25,7 @@ std::size_t stack_size_from(const Environment& environment) {
     const auto value = environment.get(env::min_stack);
     if (!value) return default_stack_size;
     const auto bytes = parse_unsigned(*value);
-    return std::holds_alternative<std::uint64_t>(bytes) ? static_cast<std::size_t>(std::get<std::uint64_t>(bytes))
-                                                        : default_stack_size;
+    return bytes ? static_cast<std::size_t>(bytes.value()) : default_stack_size;
 }
 
 std::size_t worker_stack_size() {

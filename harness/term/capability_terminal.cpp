@@ -39,8 +39,8 @@ IoResult<bool> CapabilityTerminal::reset_colors() {
 IoResult<bool> CapabilityTerminal::write_capability(const std::string& capability,
                                                     std::span<const std::int32_t> parameters) {
     Expansion expansion = expand_capability(capability, parameters);
-    if (auto* error = std::get_if<ExpansionError>(&expansion)) return IoError::invalid_data(std::move(error->text));
-    if (auto error = output_.write(std::get<std::string>(expansion))) return std::move(*error);
+    if (!expansion) return IoError::invalid_data(std::move(expansion).error().text);
+    if (auto error = output_.write(expansion.value())) return std::move(*error);
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include <proctor/result.hpp>
 
 namespace proctor {
 
@@ -16,7 +17,7 @@ struct ExpansionError {
 };
 
 // The bytes to write, or why there are none.
-using Expansion = std::variant<std::string, ExpansionError>;
+using Expansion = Result<std::string, ExpansionError>;
 
 // Expands a terminfo parameterized string ("\x1b[3%p1%dm") with up to nine
 // numeric parameters; missing ones are 0 and further ones are ignored. The

@@ -79,9 +79,8 @@ TEST(ExpandCapability, EvaluatesEveryOperatorClass) {
     };
     for (const Case& c : cases) {
         const Expansion result = expand_capability(c.capability, c.parameters);
-        ASSERT_TRUE(std::holds_alternative<std::string>(result))
-            << describe(c) << ": " << std::get<ExpansionError>(result).text;
-        EXPECT_EQ(std::get<std::string>(result), c.expected) << describe(c);
+        ASSERT_TRUE(result.ok()) << describe(c) << ": " << result.error().text;
+        EXPECT_EQ(result.value(), c.expected) << describe(c);
     }
 }
 
@@ -128,9 +127,9 @@ TEST(ExpandCapability, ReportsEveryError) {
     };
     for (const Case& c : cases) {
         const Expansion result = expand_capability(c.capability, c.parameters);
-        ASSERT_TRUE(std::holds_alternative<ExpansionError>(result))
-            << describe(c) << " gave " << ::testing::PrintToString(std::get<std::string>(result));
-        EXPECT_EQ(std::get<ExpansionError>(result).text, c.expected) << describe(c);
+        ASSERT_FALSE(result.ok())
+            << describe(c) << " gave " << ::testing::PrintToString(result.value());
+        EXPECT_EQ(result.error().text, c.expected) << describe(c);
     }
 }
 

@@ -27,6 +27,8 @@ public:
     const E& error() const& { return std::get<1>(state_); }
     E&& error() && { return std::get<1>(std::move(state_)); }
 
+    friend bool operator==(const Result&, const Result&) = default;
+
 private:
     std::variant<T, E> state_;
 };

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Checks the shape of the source tree; exits 1 with one line per problem.
+
+- No two files share a name (CMakeLists.txt aside).
+- Code outside harness/ includes only the public headers (<proctor/...>) of the
+  harness, never its folders' own headers.
+- Inside the harness, folders include only folders below them:
+  run -> report -> term -> platform -> core, options -> core; testing and fuzz
+  may include anything, and so may unit tests (*_test.cpp) include testing;
+  public headers include only public headers.
+- With a program path (e.g. build/bin/reminder_ingest): no test-only symbol
+  (proctor::testing, GoogleTest) is linked into it.
+"""
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HARNESS_FOLDERS = ["core", "platform", "options", "term", "report", "run", "testing", "fuzz"]
+# What each harness folder may include besides itself and the public headers.
+MAY_INCLUDE = {
+    "core": set(),
+    "platform": {"core"},
+    "options": {"core"},
+    "term": {"platform", "core"},
+    "report": {"term", "platform", "core"},
+    "run": {"report", "options", "term", "platform", "core"},
+    "testing": set(HARNESS_FOLDERS),
+    "fuzz": set(HARNESS_FOLDERS),
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
+
+
+def tracked_files():
+    out = subprocess.check_output(["git", "ls-files", "--cached", "--others", "--exclude-standard"], cwd=ROOT, text=True)
+    return [f for f in out.splitlines() if os.path.exists(os.path.join(ROOT, f))]
+
+
+def main():
+    problems = []
+    files = tracked_files()
+
+    seen = {}
+    for f in files:
+        name = os.path.basename(f)
+        if name == "CMakeLists.txt":
+            continue
+        if name in seen:
+            problems.append(f"two files named {name}: {seen[name]} and {f}")
+        seen[name] = f
+
+    for f in files:
+        if not f.endswith((".cpp", ".hpp", ".h")):
+            continue
+        text = open(os.path.join(ROOT, f), encoding="utf-8").read()
+        parts = f.split("/")
+        for spelled in INCLUDE.findall(text):
+            first = spelled.split("/")[0]
+            if first not in HARNESS_FOLDERS or "/" not in spelled:
+                continue
+            if parts[0] != "harness":
+                problems.append(f"{f}: includes the harness's internal header {spelled}")
+            elif parts[1] == "include":
+                problems.append(f"{f}: a public header includes the internal header {spelled}")
+            elif f.endswith("_test.cpp") and first == "testing":
+                continue  # a unit test program may use the harness's test-only code
+            elif first != parts[1] and first not in MAY_INCLUDE.get(parts[1], set()):
+                problems.append(f"{f}: {parts[1]} may not include {spelled} (layering)")
+
+    if len(sys.argv) > 1:
+        program = sys.argv[1]
+        symbols = subprocess.check_output(["nm", "-C", program], text=True)
+        for line in symbols.splitlines():
+            if "proctor::testing" in line or "testing::" in line.split(" ", 2)[-1].split("(")[0]:
+                problems.append(f"{program}: test-only symbol linked in: {line.strip()}")
+                break
+
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
