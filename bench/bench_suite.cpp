@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <proctor/proctor.hpp>
+
 #include "intake/child_run.hpp"
 #include "intake/intake_os.hpp"
 

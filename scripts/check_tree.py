@@ -8,8 +8,8 @@
   run -> report -> term -> platform -> core, options -> core; testing and fuzz
   may include anything, and so may unit tests (*_test.cpp) include testing;
   public headers include only public headers.
-- With a program path (e.g. build/bin/reminder_ingest): no test-only symbol
-  (proctor::testing, GoogleTest) is linked into it.
+- For each program path given (e.g. build/bin/reminder_ingest): no test-only
+  symbol (proctor::testing, GoogleTest) is linked into it.
 """
 import os
 import re
@@ -68,8 +68,7 @@ def main():
             elif first != parts[1] and first not in MAY_INCLUDE.get(parts[1], set()):
                 problems.append(f"{f}: {parts[1]} may not include {spelled} (layering)")
 
-    if len(sys.argv) > 1:
-        program = sys.argv[1]
+    for program in sys.argv[1:]:
         symbols = subprocess.check_output(["nm", "-C", program], text=True)
         for line in symbols.splitlines():
             if "proctor::testing" in line or "testing::" in line.split(" ", 2)[-1].split("(")[0]:

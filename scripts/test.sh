@@ -11,6 +11,9 @@ source scripts/lib.sh
 step "unit and end-to-end tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 
+step "tree: unique file names, public includes, layering, nothing test-only in the programs"
+python3 scripts/check_tree.py build/bin/reminder_ingest build/bin/tock
+
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

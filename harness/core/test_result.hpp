@@ -5,6 +5,7 @@
 #include <string>
 
 #include <proctor/test_entry.hpp>
+
 #include "core/test_outcome.hpp"
 
 namespace proctor {

@@ -10,9 +10,10 @@
 #include <deque>
 
 #include <proctor/utf8.hpp>
-#include "testing/json_line_reader.hpp"
+
 #include "report/json_writer.hpp"
 #include "report/junit_writer.hpp"
+#include "testing/json_line_reader.hpp"
 #include "testing/recording_output_stream.hpp"
 #include "testing/xml_document_reader.hpp"
 

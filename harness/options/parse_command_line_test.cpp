@@ -6,11 +6,12 @@
 #include <functional>
 #include <sstream>
 
-#include "core/environment_names.hpp"
 #include <proctor/utf8.hpp>
+
+#include "core/environment_names.hpp"
 #include "options/help_text.hpp"
-#include "testing/recording_output_stream.hpp"
 #include "testing/map_environment.hpp"
+#include "testing/recording_output_stream.hpp"
 
 namespace proctor {
 namespace {

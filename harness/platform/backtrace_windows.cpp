@@ -1,12 +1,12 @@
 #include "platform/backtrace.hpp"
 
-#include <windows.h>
-
 #include <array>
 #include <cstdint>
+#include <windows.h>
+
+#include <proctor/utf16.hpp>
 
 #include "platform/backtrace_text.hpp"
-#include <proctor/utf16.hpp>
 
 namespace proctor::platform {
 namespace {

@@ -1,11 +1,11 @@
 #include "platform/file.hpp"
 
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <proctor/utf16.hpp>
+
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {

@@ -1,15 +1,15 @@
 #include "platform/process.hpp"
 
-#include <windows.h>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <windows.h>
 
-#include <proctor/utf8.hpp>
-#include "platform/terminal_pipe_name.hpp"
 #include <proctor/utf16.hpp>
+#include <proctor/utf8.hpp>
+
+#include "platform/terminal_pipe_name.hpp"
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {

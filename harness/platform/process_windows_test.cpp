@@ -1,10 +1,10 @@
-#include "platform/process.hpp"
-
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <io.h>
+#include <windows.h>
+
+#include "platform/process.hpp"
 
 namespace proctor::platform {
 namespace {

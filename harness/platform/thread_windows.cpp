@@ -1,10 +1,10 @@
+#include <climits>
 #include <windows.h>
 
-#include <climits>
+#include <proctor/utf16.hpp>
 
 #include "platform/thread.hpp"
 #include "platform/thread_os.hpp"
-#include <proctor/utf16.hpp>
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {

@@ -1,15 +1,14 @@
-#include "platform/thread.hpp"
-
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+#include <windows.h>
 
-#include "testing/starting_line.hpp"
 #include <proctor/utf16.hpp>
+
+#include "platform/thread.hpp"
+#include "testing/starting_line.hpp"
 
 namespace proctor::platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/backtrace.hpp"
-
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+
+#include "platform/backtrace.hpp"
 
 namespace proctor::platform {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <proctor/utf8.hpp>
+
 #include "report/texts.hpp"
 
 namespace proctor {

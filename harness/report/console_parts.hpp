@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <proctor/test_entry.hpp>
+
 #include "report/piece_writer.hpp"
 #include "report/run_tally.hpp"
 

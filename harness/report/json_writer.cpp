@@ -3,6 +3,7 @@
 #include <string>
 
 #include <proctor/utf8.hpp>
+
 #include "report/real_number.hpp"
 
 namespace proctor {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <proctor/testing/external_validator.hpp>
+
 #include "testing/recording_output_stream.hpp"
 
 namespace proctor {

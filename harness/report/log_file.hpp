@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include <proctor/test_entry.hpp>
+
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
-#include <proctor/test_entry.hpp>
 #include "core/test_result.hpp"
 
 namespace proctor {

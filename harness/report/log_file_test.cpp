@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/report_builders.hpp"
-#include <proctor/testing/temporary_directory.hpp>
 #include <proctor/testing/file_contents.hpp>
+#include <proctor/testing/temporary_directory.hpp>
+
+#include "testing/report_builders.hpp"
 
 namespace proctor {
 namespace {

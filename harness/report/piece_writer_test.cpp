@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/report_builders.hpp"
-#include "testing/recording_terminal.hpp"
 #include "testing/recording_output_stream.hpp"
+#include "testing/recording_terminal.hpp"
+#include "testing/report_builders.hpp"
 
 namespace proctor {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/report_builders.hpp"
 #include "testing/recording_terminal.hpp"
+#include "testing/report_builders.hpp"
 
 namespace proctor {
 namespace {

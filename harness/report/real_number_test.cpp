@@ -1,7 +1,8 @@
 #include "report/real_number.hpp"
 
-#include <charconv>
 #include <gtest/gtest.h>
+
+#include <charconv>
 
 namespace proctor {
 namespace {

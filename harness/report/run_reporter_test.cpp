@@ -1,14 +1,15 @@
 #include "report/run_reporter.hpp"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
+#include <proctor/testing/file_contents.hpp>
+#include <proctor/testing/temporary_directory.hpp>
 
 #include "report/pretty_writer.hpp"
 #include "testing/report_builders.hpp"
-#include <proctor/testing/temporary_directory.hpp>
-#include <proctor/testing/file_contents.hpp>
 
 namespace proctor {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include <proctor/test_entry.hpp>
+
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
-#include <proctor/test_entry.hpp>
 #include "term/color_terminal.hpp"
 
 namespace proctor {

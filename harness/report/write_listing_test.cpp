@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/report_builders.hpp"
-#include "testing/recording_terminal.hpp"
-#include <proctor/testing/temporary_directory.hpp>
 #include <proctor/testing/file_contents.hpp>
+#include <proctor/testing/temporary_directory.hpp>
+
+#include "testing/recording_terminal.hpp"
+#include "testing/report_builders.hpp"
 
 namespace proctor {
 namespace {

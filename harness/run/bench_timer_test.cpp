@@ -1,11 +1,11 @@
-#include "run/bench_statistics.hpp"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
 #include <proctor/bench_timer.hpp>
+
+#include "run/bench_statistics.hpp"
 
 namespace proctor {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <exception>
 
+#include <proctor/bench_timer.hpp>
+
 #include "core/run_entry_body.hpp"
 #include "platform/backtrace.hpp"
-#include <proctor/bench_timer.hpp>
 #include "run/failure_report.hpp"
 
 namespace proctor {

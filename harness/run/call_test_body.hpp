@@ -6,6 +6,7 @@
 
 #include <proctor/source_location.hpp>
 #include <proctor/test_entry.hpp>
+
 #include "run/classify_outcome.hpp"
 
 namespace proctor {

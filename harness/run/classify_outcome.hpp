@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "core/run_options.hpp"
 #include <proctor/test_entry.hpp>
+
+#include "core/run_options.hpp"
 #include "core/test_outcome.hpp"
 
 namespace proctor {

@@ -6,8 +6,9 @@
 #include <span>
 #include <string>
 
-#include "core/io_status.hpp"
 #include <proctor/test_entry.hpp>
+
+#include "core/io_status.hpp"
 #include "core/test_result.hpp"
 #include "platform/thread.hpp"
 #include "run/run_test.hpp"

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "testing/starting_line.hpp"
 #include "platform/thread.hpp"
-#include "run/standard_streams.hpp"
 #include "run/failure_report.hpp"
+#include "run/standard_streams.hpp"
+#include "testing/starting_line.hpp"
 
 namespace proctor {
 namespace {

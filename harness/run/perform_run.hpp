@@ -1,9 +1,10 @@
 #pragma once
 
+#include <proctor/test_entry.hpp>
+
 #include "core/environment.hpp"
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
-#include <proctor/test_entry.hpp>
 #include "run/run_hooks.hpp"
 #include "term/color_terminal.hpp"
 

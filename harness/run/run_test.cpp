@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <proctor/bench_timer.hpp>
+
 #include "run/call_test_body.hpp"
 #include "run/output_capture.hpp"
 

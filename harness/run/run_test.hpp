@@ -2,8 +2,9 @@
 
 #include <optional>
 
-#include "core/run_options.hpp"
 #include <proctor/test_entry.hpp>
+
+#include "core/run_options.hpp"
 #include "core/test_result.hpp"
 
 namespace proctor {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include <proctor/bench_timer.hpp>
-#include "run/standard_streams.hpp"
+#include <proctor/spawn_thread.hpp>
+
 #include "run/failure_report.hpp"
 #include "run/output_capture.hpp"
-#include <proctor/spawn_thread.hpp>
+#include "run/standard_streams.hpp"
 
 namespace proctor {
 namespace {

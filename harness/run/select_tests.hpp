@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "core/run_options.hpp"
 #include <proctor/test_entry.hpp>
+
+#include "core/run_options.hpp"
 
 namespace proctor {
 

@@ -6,9 +6,9 @@
 
 #include "platform/process.hpp"
 #include "run/call_test_body.hpp"
-#include "run/standard_streams.hpp"
 #include "run/failure_report.hpp"
 #include "run/output_capture.hpp"
+#include "run/standard_streams.hpp"
 
 namespace proctor {
 namespace {

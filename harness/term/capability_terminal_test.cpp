@@ -1,7 +1,8 @@
 #include "term/capability_terminal.hpp"
-#include "testing/recording_output_stream.hpp"
 
 #include <gtest/gtest.h>
+
+#include "testing/recording_output_stream.hpp"
 
 namespace proctor {
 namespace {

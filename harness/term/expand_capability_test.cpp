@@ -7,11 +7,12 @@
 #include <iterator>
 #include <vector>
 
+#include <proctor/testing/terminal_tools.hpp>
+
 #include "core/environment.hpp"
 #include "term/find_terminal_description.hpp"
 #include "term/parse_terminal_description.hpp"
 #include "testing/map_environment.hpp"
-#include <proctor/testing/terminal_tools.hpp>
 
 namespace proctor {
 namespace {

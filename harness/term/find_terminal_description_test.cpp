@@ -1,12 +1,13 @@
 #include "term/find_terminal_description.hpp"
-#include "testing/map_environment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <proctor/path_text.hpp>
-#include <proctor/testing/terminal_tools.hpp>
-#include <proctor/testing/temporary_directory.hpp>
 #include <proctor/testing/file_contents.hpp>
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/terminal_tools.hpp>
+
+#include "testing/map_environment.hpp"
 
 namespace proctor {
 namespace {

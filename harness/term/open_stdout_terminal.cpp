@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "term/capability_terminal.hpp"
-#include "term/text_attributes.hpp"
 #include "term/attribute_terminal.hpp"
+#include "term/capability_terminal.hpp"
 #include "term/find_terminal_description.hpp"
 #include "term/parse_terminal_description.hpp"
+#include "term/text_attributes.hpp"
 
 namespace proctor {
 namespace {

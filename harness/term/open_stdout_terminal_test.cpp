@@ -1,12 +1,13 @@
 #include "term/open_stdout_terminal.hpp"
-#include "testing/recording_output_stream.hpp"
-#include "testing/map_environment.hpp"
 
 #include <gtest/gtest.h>
 
-#include <proctor/testing/terminal_tools.hpp>
-#include <proctor/testing/temporary_directory.hpp>
 #include <proctor/testing/file_contents.hpp>
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/terminal_tools.hpp>
+
+#include "testing/map_environment.hpp"
+#include "testing/recording_output_stream.hpp"
 
 namespace proctor {
 namespace {

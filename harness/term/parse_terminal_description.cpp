@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <proctor/utf8.hpp>
+
 #include "term/capability_names.hpp"
 
 namespace proctor {

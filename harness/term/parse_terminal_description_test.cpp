@@ -5,12 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include <proctor/testing/temporary_directory.hpp>
+#include <proctor/testing/terminal_tools.hpp>
+
 #include "core/environment.hpp"
 #include "term/capability_names.hpp"
 #include "term/find_terminal_description.hpp"
 #include "testing/map_environment.hpp"
-#include <proctor/testing/terminal_tools.hpp>
-#include <proctor/testing/temporary_directory.hpp>
 
 namespace proctor {
 namespace {

@@ -1,9 +1,10 @@
 #include "term/use_color.hpp"
-#include "testing/map_environment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "testing/map_environment.hpp"
 
 namespace proctor {
 namespace {

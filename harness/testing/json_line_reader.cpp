@@ -1,6 +1,7 @@
 #include "testing/json_line_reader.hpp"
 
 #include <proctor/utf8.hpp>
+
 #include "report/utf8_append.hpp"
 
 namespace proctor::testing {

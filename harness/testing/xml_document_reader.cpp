@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <proctor/utf8.hpp>
+
 #include "report/utf8_append.hpp"
 
 namespace proctor::testing {

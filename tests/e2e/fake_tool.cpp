@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <proctor/testing/binary_streams.hpp>
+
 #include "tool_record.hpp"
 
 namespace {

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <fstream>
 
 #include <proctor/path_text.hpp>
+
 #include "e2e_process.hpp"
 #include "tool_record.hpp"
 

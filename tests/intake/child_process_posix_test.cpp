@@ -1,11 +1,10 @@
-#include "intake/child_process.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <set>
 #include <sstream>
 
+#include "intake/child_process.hpp"
 #include "intake/child_run.hpp"
 
 namespace intake {

@@ -1,12 +1,12 @@
 #include "intake/child_process.hpp"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <windows.h>
 
 #include <proctor/utf16.hpp>
+
 #include "intake/windows_command_line.hpp"
 
 namespace intake {

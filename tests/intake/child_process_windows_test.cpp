@@ -1,9 +1,9 @@
-#include "intake/child_process.hpp"
-
 #include <gtest/gtest.h>
 
-#include "intake/child_run.hpp"
 #include <proctor/testing/scoped_variable.hpp>
+
+#include "intake/child_process.hpp"
+#include "intake/child_run.hpp"
 #include "intake/tool_command.hpp"
 
 namespace intake {

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <proctor/testing/scoped_variable.hpp>
+
 #include "intake/tool_command.hpp"
 
 namespace intake {

@@ -1,8 +1,7 @@
 #include "intake/intake_os.hpp"
 
-#include <windows.h>
-
 #include <bcrypt.h>
+#include <windows.h>
 
 #include <proctor/utf16.hpp>
 

@@ -8,8 +8,9 @@
 
 #include <proctor/path_text.hpp>
 #include <proctor/proctor.hpp>
-#include "intake/intake_os.hpp"
 #include <proctor/testing/scoped_variable.hpp>
+
+#include "intake/intake_os.hpp"
 
 namespace intake {
 

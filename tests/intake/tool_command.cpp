@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <proctor/fail.hpp>
 #include <proctor/path_text.hpp>
 #include <proctor/utf8.hpp>
-#include <proctor/fail.hpp>
 
 namespace intake {
 namespace {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include <proctor/path_text.hpp>
+#include <proctor/result.hpp>
+
 #include "intake/child_run.hpp"
 #include "intake/intake_os.hpp"
-#include <proctor/result.hpp>
 #include "intake/system_error.hpp"
 
 namespace intake {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <proctor/proctor.hpp>
+
 #include "intake/sandbox_home.hpp"
 
 namespace intake {

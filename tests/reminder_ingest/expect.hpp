@@ -6,6 +6,7 @@
 
 #include <proctor/proctor.hpp>
 #include <proctor/result.hpp>
+
 #include "intake/system_error.hpp"
 
 namespace reminder_ingest {

@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include <proctor/proctor.hpp>
+
+#include "intake/sandbox_home.hpp"
 #include "reminder_ingest/expect.hpp"
 #include "reminder_ingest/stop_locations.hpp"
 #include "reminder_ingest/tool_fixture.hpp"
-#include "intake/sandbox_home.hpp"
 
 namespace reminder_ingest {
 namespace {

@@ -1,10 +1,11 @@
 #include "reminder_ingest/tool_fixture.hpp"
 
 #include <proctor/path_text.hpp>
-#include "reminder_ingest/expect.hpp"
-#include "reminder_ingest/stop_locations.hpp"
+
 #include "intake/intake_os.hpp"
 #include "intake/settings_files.hpp"
+#include "reminder_ingest/expect.hpp"
+#include "reminder_ingest/stop_locations.hpp"
 
 namespace reminder_ingest {
 namespace {

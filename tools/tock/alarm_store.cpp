@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <proctor/path_text.hpp>
+
 #include "tock_os.hpp"
 
 namespace tock {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <proctor/utf8.hpp>
+
 #include "tock_os.hpp"
 
 namespace tock {

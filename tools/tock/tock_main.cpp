@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <proctor/path_text.hpp>
+
 #include "alarm_store.hpp"
 #include "arguments.hpp"
 #include "body.hpp"
-#include <proctor/path_text.hpp>
 #include "tock_os.hpp"
 
 namespace tock {

@@ -1,13 +1,11 @@
 #include "tock_os.hpp"
 
-#include <windows.h>
-
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-
-#include <cstdlib>
 #include <memory>
+#include <shellapi.h>
+#include <windows.h>
 
 namespace tock {
 namespace {

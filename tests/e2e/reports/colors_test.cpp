@@ -11,8 +11,9 @@
 #include <vector>
 
 #include <proctor/testing/external_validator.hpp>
-#include "report_runs.hpp"
 #include <proctor/testing/terminal_tools.hpp>
+
+#include "report_runs.hpp"
 
 namespace reports {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <proctor/testing/external_validator.hpp>
+
 #include "report_runs.hpp"
 
 namespace reports {

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <thread>
 
-#include "fixture_registry.hpp"
 #include <proctor/proctor.hpp>
+
+#include "fixture_registry.hpp"
 
 namespace {
 
