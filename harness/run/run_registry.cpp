@@ -11,7 +11,7 @@
 #include "run/standard_streams.hpp"
 #include "run/run_hooks.hpp"
 #include "run/failure_report.hpp"
-#include "run/output_capture.hpp"
+#include "run/current_test.hpp"
 #include "run/perform_run.hpp"
 #include "run/select_tests.hpp"
 #include "run/uncaught_failure.hpp"
