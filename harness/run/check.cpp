@@ -72,8 +72,6 @@ void report(OnFailure on_failure, std::string message, const SourceLocation& whe
     test->record_failure(std::move(message));
 }
 
-bool is_valid(double part) { return std::isfinite(part) && part >= 0; }
-
 std::string number_text(double value) { return value_text(value); }
 
 std::string tolerance_code(Tolerance tolerance) {
@@ -91,19 +89,9 @@ std::string tolerance_bound(Tolerance tolerance) {
 }
 
 template <class Number>
-bool numbers_near(Number left, Number right, Tolerance tolerance) {
-    if (!is_valid(tolerance.absolute) || !is_valid(tolerance.relative)) return false;
-    if (std::isnan(left) || std::isnan(right)) return false;
-    if (std::isinf(left) || std::isinf(right)) return left == right;
-    const Number difference = std::fabs(left - right);
-    return difference <= tolerance.absolute ||
-           difference <= tolerance.relative * std::max(std::fabs(left), std::fabs(right));
-}
-
-template <class Number>
 void report_numbers_apart(OnFailure on_failure, std::string left_text, std::string right_text, Number left,
                           Number right, Tolerance tolerance, const SourceLocation& where) {
-    if (!is_valid(tolerance.absolute) || !is_valid(tolerance.relative)) {
+    if (!is_valid(tolerance)) {
         report(on_failure,
                failure_message(on_failure, "near",
                                "the tolerance " + tolerance_code(tolerance) + " must be finite and zero or more", {}),
@@ -139,11 +127,6 @@ void report_comparison(OnFailure on_failure, Relation relation, std::string left
 
 void report_condition(OnFailure on_failure, std::string_view message, const SourceLocation& where) {
     report(on_failure, failure_message(on_failure, "", message, {}), where);
-}
-
-bool is_near(double left, double right, Tolerance tolerance) { return numbers_near(left, right, tolerance); }
-bool is_near(long double left, long double right, Tolerance tolerance) {
-    return numbers_near(left, right, tolerance);
 }
 
 void report_near(OnFailure on_failure, std::string left_text, std::string right_text, double left, double right,

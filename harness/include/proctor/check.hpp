@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -67,9 +70,6 @@ void report_missing_exception(OnFailure on_failure, const std::type_info* expect
 void report_wrong_exception(OnFailure on_failure, const std::type_info& expected, const SourceLocation& where);
 void report_unwanted_exception(OnFailure on_failure, const SourceLocation& where);
 
-bool is_near(double left, double right, Tolerance tolerance);
-bool is_near(long double left, long double right, Tolerance tolerance);
-
 // <0, 0 or >0 as `left` sorts before, with or after `right`; a view with no
 // data (a null pointer) sorts before every text.
 int compare_texts(std::string_view left, std::string_view right);
@@ -128,33 +128,63 @@ constexpr bool relation_holds(const L& left, const R& right) {
 
 // The failure paths are kept out of line, so that a passing check is only its
 // comparison where it is called.
-template <Relation relation, class L, class R>
-[[gnu::cold, gnu::noinline]] void comparison_failed(OnFailure on_failure, const L& left, const R& right,
-                                                    const SourceLocation& where) {
-    report_comparison(on_failure, relation, value_text(left), value_text(right), where);
+// A passing check is only its comparison where it is called: the failure
+// paths are out of line, and they take numbers, pointers and the parts of the
+// location by value, which the caller need not lay out in memory beforehand.
+template <class T>
+using Passed = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+
+[[gnu::cold, gnu::noinline]] inline void condition_failed(OnFailure on_failure, std::string_view message,
+                                                          const char* file, std::size_t file_size,
+                                                          std::uint32_t line, std::uint32_t column) {
+    report_condition(on_failure, message, SourceLocation{{file, file_size}, line, column});
 }
 
 template <Relation relation, class L, class R>
-void compare(OnFailure on_failure, const L& left, const R& right, const SourceLocation& where) {
+[[gnu::cold, gnu::noinline]] void comparison_failed(OnFailure on_failure, Passed<L> left, Passed<R> right,
+                                                    const char* file, std::size_t file_size, std::uint32_t line,
+                                                    std::uint32_t column) {
+    report_comparison(on_failure, relation, value_text(left), value_text(right),
+                      SourceLocation{{file, file_size}, line, column});
+}
+
+template <Relation relation, class L, class R>
+void compare(OnFailure on_failure, const L& left, const R& right, SourceLocation where) {
     if (relation_holds<relation>(left, right)) [[likely]] return;
-    comparison_failed<relation>(on_failure, left, right, where);
+    comparison_failed<relation, L, R>(on_failure, left, right, where.file.data(), where.file.size(), where.line,
+                                      where.column);
+}
+
+inline bool is_valid(Tolerance tolerance) {
+    return std::isfinite(tolerance.absolute) && tolerance.absolute >= 0 && std::isfinite(tolerance.relative) &&
+           tolerance.relative >= 0;
+}
+
+template <class Number>
+bool is_near(Number left, Number right, Tolerance tolerance) {
+    if (!is_valid(tolerance) || std::isnan(left) || std::isnan(right)) return false;
+    if (std::isinf(left) || std::isinf(right)) return left == right;
+    const Number difference = std::fabs(left - right);
+    const Number larger = std::fabs(left) < std::fabs(right) ? std::fabs(right) : std::fabs(left);
+    return difference <= tolerance.absolute || difference <= tolerance.relative * larger;
 }
 
 template <class Number, class L, class R>
-[[gnu::cold, gnu::noinline]] void near_failed(OnFailure on_failure, const L& left, const R& right,
-                                              Tolerance tolerance, const SourceLocation& where) {
+[[gnu::cold, gnu::noinline]] void near_failed(OnFailure on_failure, L left, R right, Tolerance tolerance,
+                                              const char* file, std::size_t file_size, std::uint32_t line,
+                                              std::uint32_t column) {
     report_near(on_failure, value_text(left), value_text(right), static_cast<Number>(left),
-                static_cast<Number>(right), tolerance, where);
+                static_cast<Number>(right), tolerance, SourceLocation{{file, file_size}, line, column});
 }
 
 template <class L, class R>
-void compare_near(OnFailure on_failure, const L& left, const R& right, Tolerance tolerance,
-                  const SourceLocation& where) {
+void compare_near(OnFailure on_failure, const L& left, const R& right, Tolerance tolerance, SourceLocation where) {
     static_assert(is_number<L> && is_number<R>, "check_near compares numbers");
     using Number = std::conditional_t<std::is_same_v<L, long double> || std::is_same_v<R, long double>,
                                       long double, double>;
     if (is_near(static_cast<Number>(left), static_cast<Number>(right), tolerance)) [[likely]] return;
-    near_failed<Number>(on_failure, left, right, tolerance, where);
+    near_failed<Number, L, R>(on_failure, left, right, tolerance, where.file.data(), where.file.size(), where.line,
+                              where.column);
 }
 
 // A stop of the test (TestFailure) is never the exception a check expects or
@@ -203,11 +233,13 @@ void expect_no_exception(OnFailure on_failure, Callable& callable, const SourceL
 // `condition` holds; the failure shows `message`.
 inline void check(bool condition, std::string_view message, SourceLocation where = SourceLocation::current()) {
     if (condition) [[likely]] return;
-    detail::report_condition(detail::OnFailure::record, message, where);
+    detail::condition_failed(detail::OnFailure::record, message, where.file.data(), where.file.size(), where.line,
+                             where.column);
 }
 inline void require(bool condition, std::string_view message, SourceLocation where = SourceLocation::current()) {
     if (condition) [[likely]] return;
-    detail::report_condition(detail::OnFailure::stop, message, where);
+    detail::condition_failed(detail::OnFailure::stop, message, where.file.data(), where.file.size(), where.line,
+                             where.column);
 }
 
 // left == right
