@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <list>
@@ -13,6 +12,7 @@
 #include <numeric>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -55,9 +55,8 @@ TEST(ValueText, ShowsEachKindOfValue) {
     char unterminated[3] = {'a', 'b', 'c'};
     int number = 0;
     int* const null_number = nullptr;
-    char address[32];
-    std::snprintf(address, sizeof address, "0x%jx",
-                  static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(&number)));
+    std::ostringstream address;
+    address << "0x" << std::hex << reinterpret_cast<std::uintptr_t>(&number);
     const Case cases[] = {
         {value_text(true), "true"},
         {value_text(false), "false"},
@@ -101,7 +100,7 @@ TEST(ValueText, ShowsEachKindOfValue) {
         // Pointers.
         {value_text(nullptr), "nullptr"},
         {value_text(null_number), "nullptr"},
-        {value_text(&number), address},
+        {value_text(&number), address.str()},
         // Enumerations: their own operator<< when they have one.
         {value_text(printing::Color::blue), "printing::Color(2)"},
         {value_text(printing::large), "printing::Size(9)"},
