@@ -189,5 +189,16 @@ int main() {
                 mebibytes(quiet_peak), mebibytes(allowance));
     all_met &= report(beyond_output <= quiet_peak + allowance);
 
+    // Passing checks against the same comparisons written by hand, which also go on after a failure.
+    constexpr std::size_t check_rounds = 50'000'000;
+    const auto bare_checks = best_suite_wall("bare-checks", check_rounds, {}) - small_start;
+    const auto checks = best_suite_wall("checks", check_rounds, {}) - small_start;
+    const double ratio_e = milliseconds(checks) / milliseconds(bare_checks);
+    std::printf("(e) %zu rounds of four passing checks: %.1f ms = %.2f x %.1f ms for the same comparisons by hand "
+                "(bound 1.75; %.2f ns per check beyond them)",
+                check_rounds, milliseconds(checks), ratio_e, milliseconds(bare_checks),
+                static_cast<double>((checks - bare_checks).count()) / (4.0 * check_rounds));
+    all_met &= report(ratio_e <= 1.75);
+
     return all_met ? 0 : 1;
 }

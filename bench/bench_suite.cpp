@@ -5,9 +5,14 @@
 //   BENCH_SUITE=print    tests that each print 1 KiB
 //   BENCH_SUITE=bare-spawn  one test that runs BENCH_COUNT small children from
 //                        two bare threads: the floor of the spawn suite
-// BENCH_COUNT gives the number of tests (or of children). Everything else is the harness's own
+//   BENCH_SUITE=checks   one test that runs BENCH_COUNT rounds of four passing
+//                        checks (equal, less, near, a condition)
+//   BENCH_SUITE=bare-checks  one test that makes the same comparisons by hand:
+//                        the floor of the checks suite
+// BENCH_COUNT gives the number of tests (or of children, or of rounds). Everything else is the harness's own
 // command line and environment.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -39,6 +44,38 @@ void runs_a_child() {
 }
 
 std::size_t bare_spawn_count = 0;
+std::size_t check_rounds = 0;
+
+// The value, unknown to the optimiser, so that every round compares anew.
+std::size_t opaque(std::size_t value) {
+    asm volatile("" : "+r"(value));
+    return value;
+}
+
+void checks_values() {
+    for (std::size_t i = 0; i < check_rounds; ++i) {
+        const std::size_t value = opaque(i);
+        proctor::check_equal(value, i);
+        proctor::check_less(value, i + 1);
+        proctor::check_near(static_cast<double>(value), static_cast<double>(i), proctor::absolute(0.5));
+        proctor::check(value != i + 1, "a value is not its successor");
+    }
+}
+
+// Counts a failure and goes on, as a recorded check does.
+std::size_t failures_noted = 0;
+[[gnu::noinline]] void note_failure() { ++failures_noted; }
+
+void compares_values() {
+    for (std::size_t i = 0; i < check_rounds; ++i) {
+        const std::size_t value = opaque(i);
+        if (value != i) note_failure();
+        if (!(value < i + 1)) note_failure();
+        if (!(std::fabs(static_cast<double>(value) - static_cast<double>(i)) <= 0.5)) note_failure();
+        if (value == i + 1) note_failure();
+    }
+    if (failures_noted != 0) proctor::fail("a comparison failed");
+}
 
 void spawns_from_two_bare_threads() {
     auto half = [] {
@@ -62,6 +99,8 @@ proctor::VoidTestFunction body_for(const std::string& suite) {
     if (suite == "spawn") return &runs_a_child;
     if (suite == "print") return &prints_a_kibibyte;
     if (suite == "bare-spawn") return &spawns_from_two_bare_threads;
+    if (suite == "checks") return &checks_values;
+    if (suite == "bare-checks") return &compares_values;
     return &does_nothing;
 }
 
@@ -78,6 +117,10 @@ int main() {
     const proctor::VoidTestFunction body = body_for(suite);
     if (suite == "bare-spawn") {
         bare_spawn_count = count;
+        count = 1;
+    }
+    if (suite == "checks" || suite == "bare-checks") {
+        check_rounds = count;
         count = 1;
     }
 

@@ -77,4 +77,12 @@ BodyEnding call_test_body(const TestEntry& entry) {
     return BodyEnding::success();
 }
 
+BodyEnding with_recorded_failures(BodyEnding ending, const std::vector<std::string>& recorded) {
+    if (recorded.empty()) return ending;
+    std::string text = recorded.front();
+    for (std::size_t i = 1; i < recorded.size(); ++i) text += "\n" + recorded[i];
+    if (ending.failed()) text += "\n" + failure_report_message(ending.payload());
+    return BodyEnding::stopped(FailurePayload{std::move(text), {}});
+}
+
 }  // namespace proctor

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <proctor/source_location.hpp>
 #include <proctor/test_entry.hpp>
@@ -32,5 +33,11 @@ std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::fu
 // Runs the entry's body once as a test and tells how it ended. A benchmark
 // body runs once with a BenchTimer that does not measure.
 BodyEnding call_test_body(const TestEntry& entry);
+
+// How the test ended, all told: the body's ending when its checks recorded no
+// failure; otherwise a failure whose text is the recorded messages and then,
+// when the body failed too, its message, one after the other on lines of
+// their own.
+BodyEnding with_recorded_failures(BodyEnding ending, const std::vector<std::string>& recorded);
 
 }  // namespace proctor

@@ -45,8 +45,4 @@ TestOutcome classify_outcome(const TestEntry& entry, const BodyEnding& ending,
                              const std::optional<TimeLimits>& time_limits,
                              std::optional<std::chrono::nanoseconds> duration);
 
-// The text in double quotes with backslash escapes for quotes, backslashes and
-// characters that do not print: "a\"b\n\u{1b}".
-std::string quoted_text(std::string_view text);
-
 }  // namespace proctor

@@ -12,7 +12,7 @@
 namespace proctor {
 namespace {
 
-// A view, not a string: no thread_local here has a destructor (see output_capture.cpp).
+// A view, not a string: no thread_local here has a destructor (see current_test.cpp).
 thread_local std::string_view thread_name = "<unnamed>";
 std::atomic<bool> first_report_written{false};
 

@@ -6,34 +6,36 @@
 #include <proctor/bench_timer.hpp>
 
 #include "run/call_test_body.hpp"
-#include "run/output_capture.hpp"
+#include "run/current_test.hpp"
 
 namespace proctor {
 
 TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
-    auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
+    auto test = std::make_shared<TestContext>(entry_location(entry));
     std::optional<std::chrono::nanoseconds> duration;
-    const BodyEnding ending = [&] {
-        CaptureScope scope(settings.capture ? buffer : nullptr);
+    BodyEnding ending = [&] {
+        TestScope scope(test, settings.capture);
         if (!settings.time_limits) return call_test_body(entry);
         const auto start = std::chrono::steady_clock::now();
         BodyEnding ended = call_test_body(entry);
         duration = std::chrono::steady_clock::now() - start;
         return ended;
     }();
+    ending = with_recorded_failures(std::move(ending), test->recorded_failures());
     TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
-    return TestResult{entry, std::move(outcome), duration, buffer->contents()};
+    return TestResult{entry, std::move(outcome), duration, test->output().contents()};
 }
 
 TestResult run_benchmark(const TestEntry& entry, bool capture) {
-    auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
+    auto test = std::make_shared<TestContext>(entry_location(entry));
     BenchTimer timer(BenchTimer::Mode::measure);
     const bool stopped = [&] {
-        CaptureScope scope(capture ? buffer : nullptr);
+        TestScope scope(test, capture);
         return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
-    TestOutcome outcome = stopped ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
-    return TestResult{entry, std::move(outcome), std::nullopt, buffer->contents()};
+    const bool failed = stopped || !test->recorded_failures().empty();
+    TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
+    return TestResult{entry, std::move(outcome), std::nullopt, test->output().contents()};
 }
 
 }  // namespace proctor

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <proctor/bench_timer.hpp>
+#include <proctor/check.hpp>
 #include <proctor/spawn_thread.hpp>
 
+#include "run/current_test.hpp"
 #include "run/failure_report.hpp"
-#include "run/output_capture.hpp"
+#include "run/quoted_text.hpp"
 #include "run/standard_streams.hpp"
 
 namespace proctor {
@@ -50,6 +52,32 @@ void counts_bench_calls(BenchTimer& timer) {
     timer.iter([] { ++bench_calls; });
 }
 void failing_benchmark(BenchTimer&) { fail("no"); }
+
+void passing_checks() {
+    check_equal(1, 1);
+    check(true, "holds");
+}
+void checks_then_fails() {
+    check_equal(1, 2);
+    std::cout << "between\n";
+    check(false, "second");
+    fail("third");
+}
+int checks_then_returns_two() {
+    check(false, "first");
+    return 2;
+}
+void checks_then_throws_int() {
+    check(false, "first");
+    throw 7;
+}
+void checks_on_a_helper_thread() {
+    spawn_thread([] { check(false, "from a helper"); }).join();
+}
+void benchmark_with_failing_check(BenchTimer& timer) {
+    timer.iter([] { return 1; });
+    check(false, "after measuring");
+}
 
 class RunTest : public ::testing::Test {
 protected:
@@ -133,19 +161,71 @@ TEST_F(RunTest, BenchmarkIsMeasuredOrFails) {
     EXPECT_NE(failed.output.find("\nno\n"), std::string::npos);
 }
 
+TEST_F(RunTest, PassingChecksLeaveNoTrace) {
+    const TestResult result = run(test("passing_checks", &passing_checks));
+    EXPECT_EQ(result.outcome, TestOutcome::ok());
+    EXPECT_EQ(result.output, "");
+}
+
+// The failure text shows in the message of an expectation it does not meet.
+TEST_F(RunTest, RecordedFailuresFailTheTestWithEveryMessageInOrder) {
+    struct Case {
+        TestEntry entry;
+        std::string failure_text;
+    };
+    const Case cases[] = {
+        {test("checks_then_fails", &checks_then_fails),
+         "check_equal failed: expected left == right\n left: 1\nright: 2\ncheck failed: second\nthird"},
+        {test("checks_then_returns_two", &checks_then_returns_two),
+         "check failed: first\nthe test returned a termination value with a non-zero status code (2) which "
+         "indicates a failure"},
+        {test("checks_then_throws_int", &checks_then_throws_int),
+         "check failed: first\nuncaught exception of type `int`"},
+        {test("checks_on_a_helper_thread", &checks_on_a_helper_thread), "check failed: from a helper"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.entry).outcome, TestOutcome::failed()) << c.entry.name;
+        EXPECT_EQ(run(c.entry.should_fail(c.failure_text)).outcome, TestOutcome::ok()) << c.entry.name;
+        EXPECT_EQ(run(c.entry.should_fail("absent")).outcome,
+                  TestOutcome::failed_with_message("panic did not contain expected string\n      panic message: " +
+                                                   quoted_text(c.failure_text) +
+                                                   "\n expected substring: \"absent\""))
+            << c.entry.name;
+    }
+
+    // Each report lands in the output where its check failed.
+    const std::string output = run(test("checks_then_fails", &checks_then_fails)).output;
+    const auto first = output.find(":\ncheck_equal failed: expected left == right\n left: 1\nright: 2\n");
+    const auto between = output.find("between\n", first);
+    const auto second = output.find(":\ncheck failed: second\n", between);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_NE(between, std::string::npos) << output;
+    EXPECT_NE(second, std::string::npos) << output;
+    EXPECT_NE(output.find(":\nthird\n", second), std::string::npos) << output;
+}
+
+TEST_F(RunTest, RecordedFailuresFailABenchmark) {
+    const TestEntry entry = bench("benchmark_with_failing_check", &benchmark_with_failing_check);
+    const TestResult measured = run_benchmark(entry, true);
+    EXPECT_EQ(measured.outcome, TestOutcome::failed());
+    EXPECT_NE(measured.output.find(":\ncheck failed: after measuring\n"), std::string::npos) << measured.output;
+    EXPECT_EQ(run(entry).outcome, TestOutcome::failed());
+}
+
 // Many threads print at once, half of them captured: each buffer holds exactly
 // its own thread's lines, and the others pass through to the console.
 TEST_F(RunTest, ConcurrentWritersKeepTheirOwnOutput) {
     constexpr int thread_count = 8;
     constexpr int line_count = 200;
-    std::vector<std::shared_ptr<CaptureBuffer>> buffers;
+    std::vector<std::shared_ptr<TestContext>> tests;
     std::vector<std::thread> threads;
-    for (int t = 0; t < thread_count; ++t) buffers.push_back(std::make_shared<CaptureBuffer>());
+    for (int t = 0; t < thread_count; ++t) tests.push_back(std::make_shared<TestContext>());
     for (int t = 0; t < thread_count; ++t) {
-        threads.emplace_back([t, buffer = t % 2 == 0 ? buffers[static_cast<std::size_t>(t)] : nullptr] {
-            CaptureScope scope(buffer);
+        threads.emplace_back([t, test = tests[static_cast<std::size_t>(t)]] {
+            const bool captured = t % 2 == 0;
+            TestScope scope(test, captured);
             for (int line = 0; line < line_count; ++line) {
-                if (buffer) {
+                if (captured) {
                     std::cout << "captured " << t << '\n';
                 } else {
                     std::cout << "";  // passes through to the console, writing nothing
@@ -157,7 +237,7 @@ TEST_F(RunTest, ConcurrentWritersKeepTheirOwnOutput) {
     for (int t = 0; t < thread_count; t += 2) {
         std::string expected;
         for (int line = 0; line < line_count; ++line) expected += "captured " + std::to_string(t) + "\n";
-        EXPECT_EQ(buffers[static_cast<std::size_t>(t)]->contents(), expected);
+        EXPECT_EQ(tests[static_cast<std::size_t>(t)]->output().contents(), expected);
     }
 }
 

@@ -1,17 +1,19 @@
 #include <proctor/spawn_thread.hpp>
 
-#include "run/output_capture.hpp"
+#include "run/current_test.hpp"
 
 namespace proctor::detail {
 
 SpawnedThreadContext SpawnedThreadContext::of_calling_thread() {
+    InheritedTest inherited = test_to_inherit();
     SpawnedThreadContext context;
-    context.capture_ = capture_to_inherit();
+    context.test_ = std::move(inherited.test);
+    context.capture_output_ = inherited.capture_output;
     return context;
 }
 
 void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
-    CaptureScope scope(std::static_pointer_cast<CaptureBuffer>(capture_));
+    TestScope scope(std::static_pointer_cast<TestContext>(test_), capture_output_);
     body(argument);
 }
 

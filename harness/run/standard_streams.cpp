@@ -4,7 +4,7 @@
 #include <streambuf>
 
 #include "platform/process.hpp"
-#include "run/output_capture.hpp"
+#include "run/current_test.hpp"
 
 namespace proctor {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "platform/process.hpp"
 #include "run/call_test_body.hpp"
+#include "run/current_test.hpp"
 #include "run/failure_report.hpp"
-#include "run/output_capture.hpp"
 #include "run/standard_streams.hpp"
 
 namespace proctor {
@@ -20,10 +20,12 @@ std::string uncaught_failure_message() {
 
 [[noreturn]] void report_uncaught_failure() {
     std::scoped_lock both(standard_stream_lock(platform::stdout_fd), standard_stream_lock(platform::stderr_fd));
-    const CaptureBuffer* capture = current_capture();
-    if (capture != nullptr) (void)platform::write_all(platform::stdout_fd, capture->contents());
+    if (const CaptureBuffer* capture = current_capture()) {
+        (void)platform::write_all(platform::stdout_fd, capture->contents());
+    }
     // Outside a test there is no better place to name than none.
-    const SourceLocation where = capture != nullptr ? capture->test_location() : SourceLocation{"<unknown>", 0, 0};
+    const TestContext* test = current_test();
+    const SourceLocation where = test != nullptr ? test->test_location() : SourceLocation{"<unknown>", 0, 0};
     (void)platform::write_all(platform::stderr_fd, format_failure_report(uncaught_failure_message(), where));
     std::abort();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-// The public interface of the proctor test harness: declare entries, stop a
-// failing test, measure benchmarks, start threads that share the test's
-// captured output, and hand the registry to the harness from main().
+// The public interface of the proctor test harness: declare entries, check
+// values and stop a failing test, measure benchmarks, start threads that work
+// for the test that started them, and hand the registry to the harness from main().
 
 #include <proctor/bench_timer.hpp>
+#include <proctor/check.hpp>
 #include <proctor/fail.hpp>
 #include <proctor/run_registry.hpp>
 #include <proctor/source_location.hpp>
 #include <proctor/spawn_thread.hpp>
 #include <proctor/test_entry.hpp>
 #include <proctor/utf8.hpp>
+#include <proctor/value_text.hpp>

@@ -10,7 +10,9 @@
 namespace proctor {
 
 // Where a failure was raised. clang 14 has no std::source_location and g++ 12
-// has no __builtin_COLUMN, so each compiler gets the form it knows.
+// has no __builtin_COLUMN, so each compiler gets the form it knows. The file
+// name comes from __builtin_FILE, whose literal lets the compiler measure the
+// name while compiling: a defaulted location costs a call next to nothing.
 struct SourceLocation {
     std::string_view file;
     std::uint32_t line = 0;
@@ -23,8 +25,9 @@ struct SourceLocation {
         return SourceLocation{file, line, column};
     }
 #else
-    static constexpr SourceLocation current(std::source_location where = std::source_location::current()) noexcept {
-        return SourceLocation{where.file_name(), where.line(), where.column()};
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            std::source_location where = std::source_location::current()) noexcept {
+        return SourceLocation{file, where.line(), where.column()};
     }
 #endif
 

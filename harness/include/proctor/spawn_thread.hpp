@@ -9,7 +9,8 @@ namespace proctor {
 namespace detail {
 
 // What a thread started through spawn_thread takes over from the thread that
-// started it: where its output goes while the harness captures output.
+// started it: the test it works for (whose checks it records into) and, while
+// the harness captures output, where its output goes.
 class SpawnedThreadContext {
 public:
     // Taken on the starting thread, before the new thread runs.
@@ -19,14 +20,16 @@ public:
     void run(void (*body)(void*), void* argument) const;
 
 private:
-    std::shared_ptr<void> capture_;
+    std::shared_ptr<void> test_;
+    bool capture_output_ = false;
 };
 
 }  // namespace detail
 
-// Starts a thread that runs `function`. While the harness captures output, the
-// new thread's output goes to the same buffer as the output of the thread that
-// started it, so a test's helper threads show up in the test's output.
+// Starts a thread that runs `function`. The new thread works for the same test
+// as the thread that started it: failures its checks record belong to that
+// test, and while the harness captures output, its output goes to the same
+// buffer, so a test's helper threads show up in the test's output.
 template <class Function>
 std::thread spawn_thread(Function&& function) {
     using Body = std::decay_t<Function>;
