@@ -144,8 +144,8 @@ TEST_F(TockRun, ConcurrentAppendsKeepEveryLineWhole) {
     };
     std::vector<intake::StartedChild> started;
     for (int i = 0; i < tools; ++i) {
-        auto child = intake::start_child(
-            intake::ChildLaunch{proctor::path_to_utf8(TOCK_PATH), {"new-alarm", "a" + std::to_string(i), "+1h"}, environment_});
+        const std::vector<std::string> arguments = {"new-alarm", "a" + std::to_string(i), "+1h"};
+        auto child = intake::start_child(intake::ChildLaunch{proctor::path_to_utf8(TOCK_PATH), arguments, environment_});
         ASSERT_TRUE(child.ok()) << child.error().debug_rendering();
         started.push_back(std::move(child.value()));
     }

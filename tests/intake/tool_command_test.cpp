@@ -166,7 +166,8 @@ TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
     const char separator = ':';
 #endif
     const char* inherited_path = std::getenv("PATH");
-    const ScopedVariable path("PATH", on_path.string() + (inherited_path ? separator + std::string(inherited_path) : ""));
+    const ScopedVariable path("PATH",
+                              on_path.string() + (inherited_path ? separator + std::string(inherited_path) : ""));
     const ScopedCurrentDirectory current(here);
 
     const struct {
@@ -174,7 +175,8 @@ TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
         fs::path started;
     } cases[] = {
         {{{"PROCTOR_BIN_tock", tock_file}}, here / tock_file},
-        {{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "path-runner own-path"}}, on_path / runner_file},
+        {{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "path-runner own-path"}},
+         on_path / runner_file},
     };
     for (const auto& c : cases) {
         auto command = tool_command_for("tock", context(c.environment));
