@@ -134,10 +134,16 @@ TEST_F(TockRun, ReportsAnAlarmItCannotRecord) {
 
 // Many tools append at once, each a line longer than a stdio buffer: every line
 // arrives whole. The tools all wait on their standard input, which is closed for
-// all of them together, so that their appends meet. (With 50 tools an append in
-// several writes still came through whole now and then on two cores.)
+// all of them together, so that their appends meet. With 50 tools an append in
+// several writes still came through whole now and then on two cores. Under a
+// sanitizer, where a start costs many times as much and the test is there for
+// what the append does with memory and threads, 20 do.
 TEST_F(TockRun, ConcurrentAppendsKeepEveryLineWhole) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int tools = 20;
+#else
     constexpr int tools = 150;
+#endif
     constexpr std::size_t longest_body = 64 * 1024;
     const auto body_of = [](int i) {
         return std::string(i % 2 == 0 ? 5000 : longest_body, static_cast<char>('a' + i % 26));
