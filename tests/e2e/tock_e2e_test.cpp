@@ -136,10 +136,11 @@ TEST_F(TockRun, ReportsAnAlarmItCannotRecord) {
 // arrives whole. The tools all wait on their standard input, which is closed for
 // all of them together, so that their appends meet. With 50 tools an append in
 // several writes still came through whole now and then on two cores. Under a
-// sanitizer, where a start costs many times as much and the test is there for
-// what the append does with memory and threads, 20 do.
+// sanitizer or Wine, where a start costs many times as much and the test is
+// there for what the append does with memory, threads or the Windows calls,
+// 20 do.
 TEST_F(TockRun, ConcurrentAppendsKeepEveryLineWhole) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
     constexpr int tools = 20;
 #else
     constexpr int tools = 150;
