@@ -74,11 +74,12 @@ cmake --install build --prefix "$work/prefix" >/dev/null
 [ ! -e "$work/prefix/include/proctor/testing" ] || fail "the test-only headers were installed"
 ! grep -rq rdynamic "$work/prefix/lib/cmake/proctor" || fail "the package forces -rdynamic on its users"
 
-# A compile below C++20 stops at one clear message.
+# A compile below C++20 fails, and the first error says why.
 printf '#include <proctor/proctor.hpp>\n' >"$work/cxx17.cpp"
 ! "$compiler" -std=c++17 -fsyntax-only -I"$work/prefix/include" "$work/cxx17.cpp" 2>"$work/cxx17.err" ||
     fail "a C++17 compile of <proctor/proctor.hpp> succeeded"
-grep -q "proctor needs C++20" "$work/cxx17.err" || fail "a C++17 compile does not say that proctor needs C++20"
+grep -m1 error "$work/cxx17.err" | grep -q "proctor needs C++20" ||
+    fail "the first error of a C++17 compile does not say that proctor needs C++20"
 
 expected_linked=$example_linked
 build_and_check "$work/installed" -DCMAKE_PREFIX_PATH="$work/prefix"
