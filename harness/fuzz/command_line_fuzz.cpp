@@ -12,6 +12,7 @@
 
 #include "core/environment_names.hpp"
 #include "options/parse_command_line.hpp"
+#include "testing/map_environment.hpp"
 #include "testing/recording_output_stream.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> pieces =
         split_pieces(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
-    proctor::MapEnvironment environment;
+    proctor::testing::MapEnvironment environment;
     std::size_t next = 0;
     for (std::size_t i = 0; i < std::size(variables); ++i) {
         if ((set_variables & (1u << i)) == 0 || next == pieces.size()) continue;
