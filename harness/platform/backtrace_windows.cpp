@@ -1,8 +1,9 @@
 #include "platform/backtrace.hpp"
 
+#include <windows.h>
+
 #include <array>
 #include <cstdint>
-#include <windows.h>
 
 #include <proctor/utf16.hpp>
 

@@ -1,8 +1,9 @@
 #include "platform/file.hpp"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <proctor/utf16.hpp>
 

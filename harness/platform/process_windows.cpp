@@ -1,10 +1,11 @@
 #include "platform/process.hpp"
 
+#include <windows.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <proctor/utf16.hpp>
 #include <proctor/utf8.hpp>

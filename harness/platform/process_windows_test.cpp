@@ -1,8 +1,9 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include "platform/process.hpp"
 

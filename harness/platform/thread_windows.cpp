@@ -1,5 +1,6 @@
-#include <climits>
 #include <windows.h>
+
+#include <climits>
 
 #include <proctor/utf16.hpp>
 

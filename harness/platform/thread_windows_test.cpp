@@ -1,9 +1,10 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
-#include <windows.h>
 
 #include <proctor/utf16.hpp>
 

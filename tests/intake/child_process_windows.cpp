@@ -1,9 +1,10 @@
 #include "intake/child_process.hpp"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <array>
 #include <mutex>
-#include <windows.h>
 
 #include <proctor/utf16.hpp>
 

@@ -1,7 +1,8 @@
 #include "intake/intake_os.hpp"
 
-#include <bcrypt.h>
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include <proctor/utf16.hpp>
 

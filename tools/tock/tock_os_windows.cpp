@@ -1,11 +1,12 @@
 #include "tock_os.hpp"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace tock {
 namespace {
