@@ -11,6 +11,7 @@
 #include "run/current_test.hpp"
 #include "run/failure_report.hpp"
 #include "run/perform_run.hpp"
+#include "run/registry_check.hpp"
 #include "run/run_hooks.hpp"
 #include "run/select_tests.hpp"
 #include "run/standard_streams.hpp"
@@ -28,8 +29,10 @@ constexpr int failure_status = 101;
     platform::exit_process(failure_status);
 }
 
-// Returns when help or a listing was written or the run succeeded.
+// Returns when help or a listing was written or the run succeeded. A registry
+// the harness refuses stops the program before anything else happens.
 void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
+    if (auto error = registry_error(registry)) exit_with_error(*error);
     const platform::ProcessEnvironment environment;
     LockedStandardStream standard_output(platform::stdout_fd);
     LockedStandardStream standard_error(platform::stderr_fd);
