@@ -7,13 +7,14 @@
 
 #include "run/call_test_body.hpp"
 #include "run/output_capture.hpp"
+#include "run/standard_streams.hpp"
 
 namespace proctor {
 
-TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
-    auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<CaptureBuffer> buffer) {
     std::optional<std::chrono::nanoseconds> duration;
     const BodyEnding ending = [&] {
+        reset_standard_stream_states();
         CaptureScope scope(settings.capture ? buffer : nullptr);
         if (!settings.time_limits) return call_test_body(entry);
         const auto start = std::chrono::steady_clock::now();
@@ -25,10 +26,10 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
     return TestResult{entry, std::move(outcome), duration, buffer->contents()};
 }
 
-TestResult run_benchmark(const TestEntry& entry, bool capture) {
-    auto buffer = std::make_shared<CaptureBuffer>(entry_location(entry));
+TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<CaptureBuffer> buffer) {
     BenchTimer timer(BenchTimer::Mode::measure);
     const bool stopped = [&] {
+        reset_standard_stream_states();
         CaptureScope scope(capture ? buffer : nullptr);
         return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
