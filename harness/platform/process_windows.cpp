@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <proctor/utf16.hpp>
 #include <proctor/utf8.hpp>

@@ -1,7 +1,8 @@
 #include "intake/intake_os.hpp"
 
-#include <bcrypt.h>
+// windows.h first: bcrypt.h needs its declarations.
 #include <windows.h>
+#include <bcrypt.h>
 
 #include <proctor/utf16.hpp>
 

@@ -4,8 +4,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
+#include <shellapi.h>
 
 namespace tock {
 namespace {
