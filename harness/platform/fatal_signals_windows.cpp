@@ -13,6 +13,7 @@ std::atomic<FatalSignalCallback> installed_callback{nullptr};
 // What was in place before; written only by install and remove, on the run's
 // coordinating thread while no exception is being handled.
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+PVOID stack_overflow_handler = nullptr;
 void (*previous_abort_handler)(int) = SIG_DFL;
 bool callback_installed = false;
 
@@ -64,6 +65,35 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// The callback runs on the thread that overflowed only with this much stack left.
+constexpr ULONG_PTR callback_stack_need = 48 * 1024;
+
+DWORD WINAPI report_stack_overflow(void*) {
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = static_cast<DWORD>(EXCEPTION_STACK_OVERFLOW);
+    EXCEPTION_POINTERS pointers{&record, nullptr};
+    return static_cast<DWORD>(on_unhandled_exception(&pointers));
+}
+
+// A stack overflow is taken at its first chance: nothing can go on after one,
+// and Wine lets the thread that overflowed end silently instead of asking the
+// unhandled-exception filter (the run would then wait for it forever). Where
+// too little stack is left for the callback (Wine keeps no stack guarantee),
+// it runs on a new thread, which cannot tell which test overflowed; that
+// thread never ends, it ends the process.
+LONG WINAPI on_first_chance_exception(EXCEPTION_POINTERS* pointers) {
+    if (pointers->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW) return EXCEPTION_CONTINUE_SEARCH;
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    const char here = 0;
+    if (reinterpret_cast<ULONG_PTR>(&here) - low >= callback_stack_need) return on_unhandled_exception(pointers);
+    const HANDLE reporter = CreateThread(nullptr, 256 * 1024, report_stack_overflow, nullptr, 0, nullptr);
+    if (reporter != nullptr) WaitForSingleObject(reporter, INFINITE);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(EXCEPTION_STACK_OVERFLOW));
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 void on_abort(int) {
     if (const FatalSignalCallback callback = installed_callback.load()) {
         callback(FatalSignal{"abort() (SIGABRT)"});
@@ -77,6 +107,7 @@ void install_fatal_signal_callback(FatalSignalCallback callback) {
     installed_callback.store(callback);
     if (callback_installed) return;
     previous_filter = SetUnhandledExceptionFilter(on_unhandled_exception);
+    stack_overflow_handler = AddVectoredExceptionHandler(1, on_first_chance_exception);
     previous_abort_handler = std::signal(SIGABRT, on_abort);
     callback_installed = true;
 }
@@ -84,6 +115,7 @@ void install_fatal_signal_callback(FatalSignalCallback callback) {
 void remove_fatal_signal_callback() {
     if (!callback_installed) return;
     SetUnhandledExceptionFilter(previous_filter);
+    if (stack_overflow_handler != nullptr) RemoveVectoredExceptionHandler(stack_overflow_handler);
     std::signal(SIGABRT, previous_abort_handler == SIG_ERR ? SIG_DFL : previous_abort_handler);
     callback_installed = false;
     installed_callback.store(nullptr);

@@ -195,7 +195,7 @@ void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
             notice.put(crash ? "the process crashed during the run: " : "the process was ended early during the run: ");
         }
         put_what(notice, what, crash);
-        std::string_view separator = "; other tests running: ";
+        std::string_view separator = culprit != nullptr ? "; other tests running: " : "; tests running: ";
         for (const RunningTest& test : running_) {
             if (test.entry == culprit) continue;
             notice.put(separator);

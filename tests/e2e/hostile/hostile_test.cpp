@@ -17,8 +17,6 @@
 
 namespace {
 
-using proctor::testing::json_lines_rejected;
-using proctor::testing::junit_schema_rejected;
 using proctor::testing::tool_installed;
 
 // A sanitizer reports a fault itself once the harness has finished the
@@ -66,6 +64,19 @@ std::string normalized(const std::string& text) {
     return std::regex_replace(e2e::without_run_details(text), exec_time, "\"exec_time\": T");
 }
 
+// The verdicts of real parsers (python3 on the JSON lines, xmllint with the
+// JUnit schema) where they are installed; where they are not (under Wine) the
+// exact bytes the tests check beside them stand alone.
+std::optional<std::string> json_rejected(std::string_view text) {
+    if (!tool_installed("python3")) return std::nullopt;
+    return proctor::testing::json_lines_rejected(text);
+}
+
+std::optional<std::string> junit_rejected(std::string_view text) {
+    if (!tool_installed("xmllint")) return std::nullopt;
+    return proctor::testing::junit_schema_rejected(text);
+}
+
 // What the failure report of a_plain_failure holds, normalised.
 const std::string plain_failure_report =
     "\nthread 'a_plain_failure' (ID) panicked at tests/e2e/hostile/hostile_fixture.cpp:L:C:\n"
@@ -78,6 +89,10 @@ struct Crash {
     std::string printed;
     std::string what;
     intake::ExitStatus status;
+    // Where the system keeps no stack guarantee (Wine), the ending of a stack
+    // overflow is written by another thread, which cannot single out the test
+    // that overflowed: it is named as running when the process crashed.
+    bool test_may_be_unknown = false;
 };
 
 #ifdef _WIN32
@@ -85,7 +100,7 @@ const Crash segfault{"segfaults", "printed before the crash\n", "exception 0xC00
                      intake::ExitStatus::exited(0xC0000005)};
 const Crash abort_call{"aborts", "printed before abort\n", "abort() (SIGABRT)", intake::ExitStatus::exited(3)};
 const Crash stack_overflow{"overflows_the_stack", "printed before the overflow\n",
-                           "exception 0xC00000FD (stack overflow)", intake::ExitStatus::exited(0xC00000FD)};
+                           "exception 0xC00000FD (stack overflow)", intake::ExitStatus::exited(0xC00000FD), true};
 #else
 const Crash segfault{"segfaults", "printed before the crash\n", "signal SIGSEGV (segmentation fault)",
                      intake::ExitStatus::killed_by_signal(SIGSEGV)};
@@ -108,12 +123,6 @@ void expect_crash_status(const intake::ExitStatus& status, const Crash& crash) {
 
 class HostileRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!tool_installed("python3") || !tool_installed("xmllint")) {
-            GTEST_SKIP() << "python3 and xmllint read the JSON lines and the JUnit documents";
-        }
-    }
-
     e2e::ScratchDirectory scratch;
     const std::filesystem::path log = scratch.path() / "run.log";
 };
@@ -161,7 +170,7 @@ TEST_F(HostileRun, CrashInAConsoleRunFinishesTheReport) {
 TEST_F(HostileRun, CrashInAJsonRunEndsTheEventStream) {
     const e2e::ProgramRun run = run_hostile(arguments_for("json", {"a_plain_failure", segfault.test}, log), unstable);
     expect_crash_status(run.status, segfault);
-    EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(normalized(run.out),
               "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n"
               "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"a_plain_failure\" }\n"
@@ -183,7 +192,7 @@ TEST_F(HostileRun, CrashInAJsonRunEndsTheEventStream) {
 TEST_F(HostileRun, CrashInAJunitRunLeavesAValidDocumentNamingTheTest) {
     const e2e::ProgramRun run = run_hostile(arguments_for("junit", {"a_plain_failure", segfault.test}, log), unstable);
     expect_crash_status(run.status, segfault);
-    EXPECT_EQ(junit_schema_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(junit_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(normalized(run.out),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
               "errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" >"
@@ -205,10 +214,17 @@ TEST_F(HostileRun, EveryKindOfCrashIsReported) {
     for (const Crash& crash : {segfault, abort_call, stack_overflow}) {
         const e2e::ProgramRun run = run_hostile(arguments_for("junit", {"a_plain_failure", crash.test}, log), unstable);
         expect_crash_status(run.status, crash);
-        EXPECT_EQ(junit_schema_rejected(run.out), std::nullopt) << run.out;
-        EXPECT_NE(run.out.find("<testcase classname=\"unknown\" name=\"" + crash.test +
-                               "\" time=\"0\"><failure message=\"the test crashed the process: " + crash.what +
-                               "\" type=\"crash\"/><system-out><![CDATA[" +
+        EXPECT_EQ(junit_rejected(run.out), std::nullopt) << run.out;
+        const std::string by_the_test = "the test crashed the process: " + crash.what;
+        const bool test_known = run.out.find(by_the_test) != std::string::npos;
+        EXPECT_TRUE(test_known || crash.test_may_be_unknown) << run.out;
+        const std::string message = test_known ? by_the_test : "the process crashed while the test ran: " + crash.what;
+        const std::string notice = test_known ? "error: test `" + crash.test + "` crashed the process: " + crash.what + "\n"
+                                              : "error: the process crashed during the run: " + crash.what +
+                                                    "; tests running: " + crash.test + "\n";
+
+        EXPECT_NE(run.out.find("<testcase classname=\"unknown\" name=\"" + crash.test + "\" time=\"0\"><failure message=\"" +
+                               message + "\" type=\"crash\"/><system-out><![CDATA[" +
                                crash.printed.substr(0, crash.printed.size() - 1) + "]]>"),
                   std::string::npos)
             << run.out;
@@ -216,10 +232,8 @@ TEST_F(HostileRun, EveryKindOfCrashIsReported) {
                                "name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"),
                   std::string::npos)
             << run.out;
-        const std::string notice = "error: test `" + crash.test + "` crashed the process: " + crash.what + "\n";
         EXPECT_EQ(crash_error_text(run, notice), notice);
-        EXPECT_EQ(e2e::file_bytes(log), "failed a_plain_failure\nfailed: the test crashed the process: " + crash.what +
-                                            " " + crash.test + "\n");
+        EXPECT_EQ(e2e::file_bytes(log), "failed a_plain_failure\nfailed: " + message + " " + crash.test + "\n");
     }
 }
 
@@ -230,7 +244,7 @@ TEST_F(HostileRun, CrashBesideARunningTestNamesBoth) {
          "segfaults_beside_partner"},
         unstable);
     expect_crash_status(run.status, segfault);
-    EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(normalized(run.out),
               "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n"
               "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"partner_sleeps\" }\n"
@@ -288,7 +302,7 @@ TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
 
         const e2e::ProgramRun json = run_hostile(arguments_for("json", tests, log), unstable);
         EXPECT_EQ(json.status, intake::ExitStatus::exited(101)) << early.test;
-        EXPECT_EQ(json_lines_rejected(json.out), std::nullopt) << json.out;
+        EXPECT_EQ(json_rejected(json.out), std::nullopt) << json.out;
         EXPECT_NE(json.out.find("{ \"type\": \"test\", \"name\": \"" + early.test + "\", \"event\": \"failed\", "
                                 "\"stdout\": \"" + early.printed.substr(0, early.printed.size() - 1) +
                                 "\\n\", \"message\": \"" + message + "\" }\n"),
@@ -300,7 +314,7 @@ TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
 
         const e2e::ProgramRun junit = run_hostile(arguments_for("junit", tests, log), unstable);
         EXPECT_EQ(junit.status, intake::ExitStatus::exited(101)) << early.test;
-        EXPECT_EQ(junit_schema_rejected(junit.out), std::nullopt) << junit.out;
+        EXPECT_EQ(junit_rejected(junit.out), std::nullopt) << junit.out;
         EXPECT_NE(junit.out.find("name=\"" + early.test + "\" time=\"0\"><failure message=\"" + message +
                                  "\" type=\"exit\"/>"),
                   std::string::npos)
@@ -386,12 +400,12 @@ TEST_F(HostileRun, StrayOutputLeavesMachineDocumentsWhole) {
     const std::vector<std::string> tests = {"passes", "prints_around_capture"};
     const e2e::ProgramRun json = run_hostile(arguments_for("json", tests, log), unstable);
     EXPECT_EQ(json.status, intake::ExitStatus::exited(0));
-    EXPECT_EQ(json_lines_rejected(json.out), std::nullopt) << json.out;
+    EXPECT_EQ(json_rejected(json.out), std::nullopt) << json.out;
     EXPECT_EQ(json.out.find("stray"), std::string::npos) << json.out;
 
     const e2e::ProgramRun junit = run_hostile(arguments_for("junit", tests, log), unstable);
     EXPECT_EQ(junit.status, intake::ExitStatus::exited(0));
-    EXPECT_EQ(junit_schema_rejected(junit.out), std::nullopt) << junit.out;
+    EXPECT_EQ(junit_rejected(junit.out), std::nullopt) << junit.out;
     EXPECT_EQ(junit.out.find("stray"), std::string::npos) << junit.out;
 
     // The console formats keep all of standard output as it was.
@@ -414,7 +428,7 @@ TEST_F(HostileRun, ChildForkedByATestEndsWithItsOwnStatusAndLeavesTheReportAlone
     const e2e::ProgramRun run = run_hostile(arguments_for("json", {"forks_a_child_that_exits", "passes"}, log),
                                             {{"PROCTOR_UNSTABLE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
-    EXPECT_EQ(json_lines_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
     EXPECT_EQ(run.out.find("\"event\": \"failed\""), std::string::npos) << run.out;
     EXPECT_EQ(error_text(run), "");
     EXPECT_EQ(e2e::file_bytes(log), "ok forks_a_child_that_exits\nok passes\n");
