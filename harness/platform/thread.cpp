@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "core/io_status.hpp"
+#include "platform/fatal_signals.hpp"
 #include "platform/thread_os.hpp"
 
 // Every harness thread is a pthread, on Windows too (MinGW-w64's winpthreads).
@@ -39,6 +40,8 @@ struct ThreadStart {
 
 void* run_body(void* raw) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+    // A test that overflows its stack is still reported.
+    const ThreadCrashStack crash_stack;
     // Named from inside, so that the name is in place before the body runs.
     name_current_thread(start->name);
     try {

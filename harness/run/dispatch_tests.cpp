@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "run/call_test_body.hpp"
 #include "run/failure_report.hpp"
 #include "run/result_channel.hpp"
 #include "run/thread_count.hpp"
@@ -43,27 +44,29 @@ private:
         const std::size_t number = next_++;
         const TestEntry& entry = tests_[number];
         const Clock::time_point deadline = Clock::now() + settings_.warning_time;
-        if (auto error = events_.on_test_start(entry)) return error;
-        running_.emplace(number, start(entry, number));
+        const bool runs = settings_.run_tests && !entry.ignore;
+        auto test = runs ? std::make_shared<TestContext>(entry_location(entry)) : nullptr;
+        if (auto error = events_.on_test_start(entry, test)) return error;
+        running_.emplace(number, start(entry, number, std::move(test)));
         if (settings_.thread_count > 1) warnings_.push_back({number, deadline});
         return {};
     }
 
-    platform::NativeThread start(const TestEntry& entry, std::size_t number) {
-        if (!settings_.run_tests || entry.ignore) {
+    platform::NativeThread start(const TestEntry& entry, std::size_t number, std::shared_ptr<TestContext> test) {
+        if (test == nullptr) {
             channel_->send({number, ignored_result(entry)});
             return {};
         }
         // The worker keeps its own copies: an abandoned worker outlives this dispatch.
-        auto body = [channel = channel_, number, entry, test_run = settings_.test_run] {
+        auto body = [channel = channel_, number, entry, test_run = settings_.test_run, test] {
             set_current_thread_name(entry.name);
-            channel->send({number, run_test(entry, test_run)});
+            channel->send({number, run_test(entry, test_run, test)});
         };
         auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
         if (started) return std::move(started).value();
         const platform::ThreadStartError& error = started.error();
         if (!error.limit_reached) fail("failed to spawn thread to run test: " + error.text);
-        channel_->send({number, run_test(entry, settings_.test_run)});
+        channel_->send({number, run_test(entry, settings_.test_run, std::move(test))});
         return {};
     }
 

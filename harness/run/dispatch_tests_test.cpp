@@ -74,7 +74,9 @@ std::ostream& operator<<(std::ostream& out, const Event& event) { return out << 
 // Records every report call; may open a gate on a warning and fail a call.
 class RecordingEvents final : public DispatchEvents {
 public:
-    IoStatus on_test_start(const TestEntry& entry) override { return record({"start", std::string(entry.name)}); }
+    IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>&) override {
+        return record({"start", std::string(entry.name)});
+    }
     IoStatus on_timeout(const TestEntry& entry) override {
         if (gate_on_timeout != nullptr) gate_on_timeout->open();
         return record({"timeout", std::string(entry.name)});

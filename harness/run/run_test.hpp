@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <proctor/test_entry.hpp>
 
 #include "core/run_options.hpp"
 #include "core/test_result.hpp"
+#include "run/test_context.hpp"
 
 namespace proctor {
 
@@ -15,13 +17,16 @@ struct TestRunSettings {
 };
 
 // The worker body: runs one test on the calling thread with its output
-// captured (when capture is on) and judges how it ended. The duration is only
-// measured when time limits are configured.
-TestResult run_test(const TestEntry& entry, const TestRunSettings& settings);
+// captured into `test`'s buffer (when capture is on) and judges how it ended,
+// with the failures its checks recorded in `test`. The
+// duration is only measured when time limits are configured. The standard
+// streams' error states are cleared first, so that a test that left
+// std::cout failed does not silence the tests after it.
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test);
 
 // Measures one benchmark on the calling thread with the same capture rule:
 // Measured with its summary, or Failed when it stopped. No duration.
-TestResult run_benchmark(const TestEntry& entry, bool capture);
+TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test);
 
 // The result of a test that is not run: Ignored, with no duration and no output.
 inline TestResult ignored_result(const TestEntry& entry) {

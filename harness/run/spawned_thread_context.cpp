@@ -1,5 +1,6 @@
 #include <proctor/spawn_thread.hpp>
 
+#include "platform/fatal_signals.hpp"
 #include "run/current_test.hpp"
 
 namespace proctor::detail {
@@ -13,6 +14,8 @@ SpawnedThreadContext SpawnedThreadContext::of_calling_thread() {
 }
 
 void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
+    // A helper thread that overflows its stack is reported like its test.
+    const platform::ThreadCrashStack crash_stack;
     TestScope scope(std::static_pointer_cast<TestContext>(test_), capture_output_);
     body(argument);
 }

@@ -337,17 +337,36 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
     }
 }
 
+// The uncaught failure writes the captured output and its report first; the
+// abort that follows then finishes the report with the test as crashed.
 TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
     const e2e::ProgramRun run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
 #ifdef _WIN32
     EXPECT_EQ(run.status, intake::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
+    const std::string abort_text = "abort() (SIGABRT)";
 #else
     EXPECT_EQ(run.status, intake::ExitStatus::killed_by_signal(SIGABRT));
+    const std::string abort_text = "signal SIGABRT (abort)";
 #endif
-    EXPECT_EQ(run.out, "\nrunning 1 test\ntest terminates ... captured before the end\n");
+    EXPECT_EQ(normalized(run.out), "\nrunning 1 test\ntest terminates ... captured before the end\nFAILED\n"
+                                   "\n"
+                                   "failures:\n"
+                                   "\n"
+                                   "---- terminates stdout ----\n"
+                                   "captured before the end\n"
+                                   "note: the test crashed the process: " +
+                                       abort_text +
+                                       "\n"
+                                       "\n"
+                                       "failures:\n"
+                                       "    terminates\n"
+                                       "\n"
+                                       "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 22 filtered out; "
+                                       "finished in X.XXs\n\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
                                    "terminate called without an active exception\n" +
-                                       e2e::backtrace_note);
+                                       e2e::backtrace_note + "error: test `terminates` crashed the process: " +
+                                       abort_text + "\n");
 }
 
 TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {
