@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SECONDS: runs every fuzz target built in BUILD_DIR for
-# SECONDS each, starting from its corpus in fuzz/corpus/NAME when there is one.
+# SECONDS each, starting from its corpus in fuzz/corpus/NAME when there is one,
+# as many at once as the machine has processors.
 # A crash, a leak, a sanitizer report or a timeout fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 seconds=$2
 shopt -s nullglob
-found=0
-for target in "$build"/bin/*_fuzz; do
+
+# fuzz_one TARGET: prints the end of its log and fails when the target finds something.
+fuzz_one() {
+    local target=$1 name work corpus=()
     name=$(basename "$target")
-    found=1
     work=$(mktemp -d)
-    corpus=()
     [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
-    echo "fuzzing $name for ${seconds}s"
     if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
         -artifact_prefix="$work/" "$work" "${corpus[@]}" >"$work/log" 2>&1; then
         tail -40 "$work/log"
         echo "fuzz target $name failed; artifacts in $work" >&2
-        exit 1
+        return 1
     fi
     rm -rf "$work"
+}
+
+targets=("$build"/bin/*_fuzz)
+((${#targets[@]})) || { echo "no fuzz targets built"; exit 0; }
+failed=0
+pids=()
+for target in "${targets[@]}"; do
+    if ((${#pids[@]} >= $(nproc))); then
+        wait "${pids[0]}" || failed=1
+        pids=("${pids[@]:1}")
+    fi
+    echo "fuzzing $(basename "$target") for ${seconds}s"
+    fuzz_one "$target" &
+    pids+=($!)
 done
-[ "$found" = 1 ] || echo "no fuzz targets built"
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+exit "$failed"

@@ -15,7 +15,8 @@ build_tree() {
     cmake --build "$1" -- -j"$(nproc)" >&2
 }
 
-step() { printf '\n== %s\n' "$*"; }
+# Prints a stage's heading with the seconds the script has run so far.
+step() { printf '\n== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 install_packages() {
     local missing=() package sudo=""

@@ -1,0 +1,1 @@
+// The translation unit that precompiles <gtest/gtest.h> for every test program.
