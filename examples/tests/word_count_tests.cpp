@@ -11,20 +11,20 @@ namespace {
 using word_stats::count_words;
 
 const proctor::Registration separated_by_spaces = proctor::test("count::separated_by_spaces", [] {
-    if (count_words("one two  three") != 3) proctor::fail("expected 3 words");
+    proctor::check_equal(count_words("one two  three"), 3u);
+    proctor::check_equal(count_words("\tone\ntwo "), 2u);
 });
 
 const proctor::Registration empty_text = proctor::test("count::empty_text", [] {
-    if (count_words("") != 0) proctor::fail("an empty text has no words");
-    if (count_words(" \t\n") != 0) proctor::fail("separators alone make no words");
+    proctor::check_equal(count_words(""), 0u);
+    proctor::check(count_words(" \t\n") == 0, "separators alone make no words");
 });
 
 // Known gap: a no-break space (U+00A0) does not separate words yet. The test
 // documents it and passes as long as it fails with this text.
 const proctor::Registration no_break_space = proctor::test("count::no_break_space_separates", [] {
-    const std::size_t words = count_words("one\u00a0two");
-    if (words != 2) proctor::fail("counted " + std::to_string(words) + " word(s) in \"one\\u00a0two\"");
-}).should_fail("counted 1 word(s)");
+    proctor::require_equal(count_words("one\u00a0two"), 2u);
+}).should_fail("left: 1");
 
 const proctor::Registration whole_book = proctor::test("count::whole_book", [] {
     // Would read a large text file that is not part of the example.
