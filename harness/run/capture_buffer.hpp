@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace proctor {
 
@@ -17,6 +18,11 @@ public:
     std::string contents() const {
         std::lock_guard lock(mutex_);
         return bytes_;
+    }
+    // Moves the bytes out, leaving the buffer empty; allocates nothing.
+    std::string take() noexcept {
+        std::lock_guard lock(mutex_);
+        return std::move(bytes_);
     }
 
 private:

@@ -72,7 +72,7 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
     if (auto error = reporter.on_run_start(tests.size() + benchmarks.size(), seed)) return *error;
     if (seed) permute_tests(*seed, tests);
 
-    const TestRunSettings test_run{!options.no_capture, options.time_limits};
+    const TestRunSettings test_run{!options.no_capture, options.time_limits, hooks.after_test_body};
     ReporterEvents events(reporter);
     const auto dispatched = dispatch_tests(
         tests,

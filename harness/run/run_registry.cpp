@@ -6,6 +6,7 @@
 
 #include "options/parse_command_line.hpp"
 #include "platform/process.hpp"
+#include "platform/thread.hpp"
 #include "report/write_listing.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -75,6 +76,8 @@ void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     set_current_thread_name("main");
     try {
         run_entry_sequence(registry, hooks);
+    } catch (const platform::ThreadEndingUnwind&) {
+        throw;
     } catch (const TestFailure&) {
         // fail() has written the report.
         platform::exit_process(failure_status);

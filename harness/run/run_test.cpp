@@ -10,8 +10,7 @@
 
 namespace proctor {
 
-TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
-    auto test = std::make_shared<TestContext>(entry_location(entry));
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, const std::shared_ptr<TestContext>& test) {
     std::optional<std::chrono::nanoseconds> duration;
     BodyEnding ending = [&] {
         TestScope scope(test, settings.capture);
@@ -21,21 +20,22 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings) {
         duration = std::chrono::steady_clock::now() - start;
         return ended;
     }();
-    ending = with_recorded_failures(std::move(ending), test->recorded_failures());
+    if (settings.after_body != nullptr) settings.after_body();
+    ending = with_recorded_failures(std::move(ending), test->finish());
     TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
-    return TestResult{entry, std::move(outcome), duration, test->output().contents()};
+    return TestResult{entry, std::move(outcome), duration, test->output().take()};
 }
 
 TestResult run_benchmark(const TestEntry& entry, bool capture) {
-    auto test = std::make_shared<TestContext>(entry_location(entry));
+    auto test = std::make_shared<TestContext>(entry_location(entry), entry.name);
     BenchTimer timer(BenchTimer::Mode::measure);
     const bool stopped = [&] {
         TestScope scope(test, capture);
         return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
-    const bool failed = stopped || !test->recorded_failures().empty();
+    const bool failed = stopped || !test->finish().empty();
     TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
-    return TestResult{entry, std::move(outcome), std::nullopt, test->output().contents()};
+    return TestResult{entry, std::move(outcome), std::nullopt, test->output().take()};
 }
 
 }  // namespace proctor

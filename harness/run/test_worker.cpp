@@ -1,0 +1,109 @@
+#include "run/test_worker.hpp"
+
+#include <exception>
+#include <string>
+
+#include <proctor/fail.hpp>
+
+#include "platform/process.hpp"
+#include "platform/thread.hpp"
+#include "run/call_test_body.hpp"
+#include "run/standard_streams.hpp"
+#include "run/test_context.hpp"
+
+namespace proctor {
+namespace {
+
+constexpr int failure_status = 101;
+
+// What is left to do when the test's thread ends before the test returns.
+class TestThreadEnd : public platform::ThreadEndAction {
+public:
+    virtual ~TestThreadEnd() = default;
+};
+
+// On a worker: the test fails, with what it wrote until then.
+class DeliverWhenThreadEnds final : public TestThreadEnd {
+public:
+    DeliverWhenThreadEnds(std::shared_ptr<ResultChannel> channel, ResultChannel::Slot slot,
+                          std::shared_ptr<TestContext> test)
+        : channel_(std::move(channel)), slot_(slot), test_(std::move(test)) {}
+
+    void on_thread_end() noexcept override {
+        const std::unique_ptr<DeliverWhenThreadEnds> self(this);
+        channel_->deliver_failure(slot_, thread_ended_message, {}, test_->output().take());
+    }
+
+private:
+    std::shared_ptr<ResultChannel> channel_;
+    ResultChannel::Slot slot_;
+    std::shared_ptr<TestContext> test_;
+};
+
+// On the coordinating thread: nothing is left to take in the results.
+class EndRunWhenThreadEnds final : public TestThreadEnd {
+public:
+    explicit EndRunWhenThreadEnds(std::string_view test_name)
+        : message_("error: test `" + std::string(test_name) +
+                   "` ended the thread that runs the tests; the run cannot go on\n") {}
+
+    void on_thread_end() noexcept override {
+        (void)write_standard_stream(platform::stderr_fd, message_);
+        platform::exit_process(failure_status);
+    }
+
+private:
+    std::string message_;
+};
+
+// The text of the exception being handled, without allocating; call only in a handler.
+std::string_view handled_exception_text() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (const TestFailure& failure) {
+        return failure.message();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
+std::unique_ptr<TestThreadEnd> thread_end_for(TestThread thread, const TestEntry& entry,
+                                              const std::shared_ptr<ResultChannel>& channel,
+                                              ResultChannel::Slot slot, const std::shared_ptr<TestContext>& test) {
+    if (thread == TestThread::coordinating) return std::make_unique<EndRunWhenThreadEnds>(entry.name);
+    return std::make_unique<DeliverWhenThreadEnds>(channel, slot, test);
+}
+
+}  // namespace
+
+void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings,
+                          const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread) {
+    std::shared_ptr<TestContext> test;
+    // Not owned by the stack: a thread ending inside the test unwinds it (or
+    // drops it) before the action runs.
+    TestThreadEnd* left = nullptr;
+    const auto withdraw = [&] {
+        platform::withdraw_thread_end_action();
+        delete left;
+        left = nullptr;
+    };
+    try {
+        test = std::make_shared<TestContext>(entry_location(entry), entry.name);
+        std::unique_ptr<TestThreadEnd> action = thread_end_for(thread, entry, channel, slot, test);
+        platform::set_thread_end_action(*action);
+        left = action.release();
+        TestResult result = run_test(entry, settings, test);
+        withdraw();
+        channel->deliver(slot, std::move(result));
+    } catch (const platform::ThreadEndingUnwind&) {
+        throw;  // the action left for the thread's end delivers
+    } catch (...) {
+        if (left != nullptr) withdraw();
+        channel->deliver_failure(slot, harness_failure_message, handled_exception_text(),
+                                 test != nullptr ? test->output().take() : std::string());
+    }
+}
+
+}  // namespace proctor
