@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, then runs the whole test suite: the default build, the
+# example project built against proctor as a package, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer
 # build of the concurrency tests, the fuzzers for a bounded time, and the
 # Windows variant (cross-built with MinGW-w64, tested under Wine).
@@ -13,6 +14,9 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 
 step "tree: unique file names, public includes, layering, nothing test-only in the programs"
 python3 scripts/check_tree.py build/bin/reminder_ingest build/bin/tock
+
+step "example project, with proctor installed (find_package) and through FetchContent"
+./scripts/example.sh
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DPROCTOR_WERROR=ON -DPROCTOR_SANITIZE=address,undefined

@@ -16,4 +16,7 @@ inline constexpr std::string_view test_threads = "PROCTOR_TEST_THREADS";
 inline constexpr std::string_view min_stack = "PROCTOR_MIN_STACK";
 inline constexpr std::string_view backtrace = "PROCTOR_BACKTRACE";
 
+// Set by test runners, not by users: the file that tells them the process ended early.
+inline constexpr std::string_view premature_exit_file = "TEST_PREMATURE_EXIT_FILE";
+
 }  // namespace proctor::env

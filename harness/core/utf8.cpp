@@ -1,13 +1,15 @@
 #include <proctor/utf8.hpp>
 
+#include "core/utf8_sequence.hpp"
+
 namespace proctor {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence starting at `at`, or the length of the
-// maximal invalid subpart (at least 1) negated.
-int sequence_length(std::string_view bytes, std::size_t at) {
+}  // namespace
+
+int utf8_sequence_length(std::string_view bytes, std::size_t at) noexcept {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(at);
     if (lead < 0x80) return 1;
@@ -40,14 +42,12 @@ int sequence_length(std::string_view bytes, std::size_t at) {
     return length;
 }
 
-}  // namespace
-
 std::string to_utf8_lossy(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const int length = sequence_length(bytes, at);
+        const int length = utf8_sequence_length(bytes, at);
         if (length > 0) {
             text.append(bytes.substr(at, static_cast<std::size_t>(length)));
             at += static_cast<std::size_t>(length);
@@ -61,7 +61,7 @@ std::string to_utf8_lossy(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
-        const int length = sequence_length(bytes, at);
+        const int length = utf8_sequence_length(bytes, at);
         if (length < 0) return false;
         at += static_cast<std::size_t>(length);
     }

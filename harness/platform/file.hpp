@@ -12,4 +12,7 @@ IoResult<int> open_file_for_writing(const std::string& path);
 
 void close_file(int fd);
 
+// Removes a file; a file that does not exist is no error.
+IoStatus remove_file(const std::string& path);
+
 }  // namespace proctor::platform

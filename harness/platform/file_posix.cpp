@@ -17,4 +17,9 @@ IoResult<int> open_file_for_writing(const std::string& path) {
 // close() is not retried on EINTR: on Linux the descriptor is released either way.
 void close_file(int fd) { ::close(fd); }
 
+IoStatus remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+    return IoError::from_os(errno);
+}
+
 }  // namespace proctor::platform

@@ -26,4 +26,11 @@ IoResult<int> open_file_for_writing(const std::string& path) {
 
 void close_file(int fd) { _close(fd); }
 
+IoStatus remove_file(const std::string& path) {
+    if (DeleteFileW(to_wide(path).c_str())) return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    return windows_io_error(error);
+}
+
 }  // namespace proctor::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ inline constexpr int stderr_fd = 2;
 
 // Writes all bytes to a descriptor, retrying on interruption and partial writes.
 IoStatus write_all(int fd, std::string_view bytes);
+
+// write_all for a process that is about to end: safe in a signal handler (no
+// allocation, no lock), and the bytes go out as they are, also to a console.
+// Answers whether every byte was written.
+bool write_all_at_end(int fd, std::string_view bytes) noexcept;
+
+// The operating system's id of this process; safe in a signal handler.
+std::uint64_t current_process_id() noexcept;
 
 // Whether standard output is a terminal.
 bool stdout_is_terminal();

@@ -55,6 +55,18 @@ IoStatus write_all(int fd, std::string_view bytes) {
     return {};
 }
 
+bool write_all_at_end(int fd, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::uint64_t current_process_id() noexcept { return static_cast<std::uint64_t>(::getpid()); }
+
 bool stdout_is_terminal() { return ::isatty(stdout_fd) == 1; }
 
 void reserve_standard_descriptors() {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/io_status.hpp"
+#include "platform/fatal_signals.hpp"
 #include "platform/thread_os.hpp"
 
 // Every harness thread is a pthread, on Windows too (MinGW-w64's winpthreads).
@@ -17,7 +18,6 @@ namespace proctor::platform {
 
 struct NativeThread::State {
     pthread_t handle{};
-    std::function<void()> on_release;
 };
 
 NativeThread::NativeThread() = default;
@@ -41,6 +41,8 @@ struct ThreadStart {
 
 void* run_body(void* raw) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+    // A test that overflows its stack is still reported.
+    const ThreadCrashStack crash_stack;
     // Named from inside, so that the name is in place before the body runs.
     name_current_thread(start->name);
     try {
@@ -71,18 +73,14 @@ pthread_key_t thread_end_key() {
 bool NativeThread::join() {
     void* ending = nullptr;
     pthread_join(state_->handle, &ending);
-    const std::unique_ptr<State> state = std::move(state_);
-    if (state->on_release) state->on_release();
+    state_.reset();
     return ending == &body_failed_marker;
 }
 
 void NativeThread::detach() {
     pthread_detach(state_->handle);
-    const std::unique_ptr<State> state = std::move(state_);
-    if (state->on_release) state->on_release();
+    state_.reset();
 }
-
-void NativeThread::call_on_release(std::function<void()> call) { state_->on_release = std::move(call); }
 
 void set_thread_end_action(ThreadEndAction& action) {
     const int status = pthread_setspecific(thread_end_key(), &action);

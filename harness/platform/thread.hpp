@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <proctor/result.hpp>
 
@@ -34,10 +35,6 @@ public:
     bool join();
     void detach();
 
-    // For tests that imitate a limit on threads: `call` runs on the calling
-    // thread when this thread is joined or detached.
-    void call_on_release(std::function<void()> call);
-
 private:
     std::unique_ptr<State> state_;
 };
@@ -60,6 +57,13 @@ using ThreadEndingUnwind = abi::__forced_unwind;
 struct ThreadEndingUnwind {
     ThreadEndingUnwind() = delete;  // never thrown where the library unwinds no ending thread
 };
+#endif
+
+// The call that ends a thread early, as reports name it.
+#ifdef _WIN32
+inline constexpr std::string_view thread_end_call = "ExitThread()";
+#else
+inline constexpr std::string_view thread_end_call = "pthread_exit()";
 #endif
 
 // What a thread leaves to be done when it ends without having withdrawn it.

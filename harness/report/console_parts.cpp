@@ -1,8 +1,7 @@
 #include "report/console_parts.hpp"
 
 #include <algorithm>
-
-#include <proctor/utf8.hpp>
+#include <utility>
 
 #include "report/texts.hpp"
 
@@ -20,11 +19,23 @@ std::optional<std::string_view> mode_text(const TestEntry& entry) {
 }  // namespace
 
 std::string test_head_text(const TestEntry& entry, std::size_t name_width) {
-    std::string name(entry.name);
-    if (entry.alignment == NameAlignment::padded && name.size() < name_width) name.resize(name_width, ' ');
-    std::string head = "test " + name;
-    if (auto mode = mode_text(entry)) head += " - " + std::string(*mode);
-    return head + " ... ";
+    std::string head;
+    StringSink sink(head);
+    put_test_head(sink, entry, name_width);
+    return head;
+}
+
+void put_test_head(ByteSink& out, const TestEntry& entry, std::size_t name_width) {
+    out.put("test ");
+    out.put(entry.name);
+    if (entry.alignment == NameAlignment::padded) {
+        for (std::size_t width = entry.name.size(); width < name_width; ++width) out.put(" ");
+    }
+    if (auto mode = mode_text(entry)) {
+        out.put(" - ");
+        out.put(*mode);
+    }
+    out.put(" ... ");
 }
 
 std::string run_start_text(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
@@ -42,40 +53,96 @@ std::string listing_line_text(const TestEntry& entry, std::string_view kind_word
 }
 
 IoStatus write_section(PieceWriter& out, std::string_view title, const std::vector<TestOutput>& tests) {
-    const std::string title_line = "\n" + std::string(title) + ":\n";
-    std::vector<std::string_view> names;
-    std::string blocks;
-    for (const TestOutput& test : tests) {
-        names.push_back(test.entry.name);
-        if (test.output.empty()) continue;
-        blocks += "---- " + std::string(test.entry.name) + " stdout ----\n" + to_utf8_lossy(test.output) + "\n";
-    }
-    if (auto error = out.plain(title_line)) return error;
-    if (!blocks.empty()) {
-        if (auto error = out.plain("\n")) return error;
-        if (auto error = out.plain(blocks)) return error;
-    }
-    if (auto error = out.plain(title_line)) return error;
-    std::sort(names.begin(), names.end());
-    for (std::string_view name : names) {
-        if (auto error = out.plain("    " + std::string(name) + "\n")) return error;
-    }
-    return {};
+    std::vector<std::string_view> names(tests.size());
+    std::string section;
+    StringSink sink(section);
+    put_section(sink, title, tests, {}, names);
+    return out.plain(section);
 }
+
+void put_section(ByteSink& out, std::string_view title, std::span<const TestOutput> tests,
+                 std::span<const RunningTest> running, std::span<std::string_view> names) {
+    const auto put_title_line = [&] {
+        out.put("\n");
+        out.put(title);
+        out.put(":\n");
+    };
+    const auto put_block_head = [&](std::string_view name) {
+        out.put("---- ");
+        out.put(name);
+        out.put(" stdout ----\n");
+    };
+    put_title_line();
+    const bool any_output = !running.empty() || std::any_of(tests.begin(), tests.end(), [](const TestOutput& test) {
+                                return !test.output.empty();
+                            });
+    if (any_output) out.put("\n");
+    std::size_t name_count = 0;
+    const auto add_name = [&](std::string_view name) {
+        if (name_count < names.size()) names[name_count++] = name;
+    };
+    for (const TestOutput& test : tests) {
+        add_name(test.entry.name);
+        if (test.output.empty()) continue;
+        put_block_head(test.entry.name);
+        put_utf8_lossy(out, test.output);
+        out.put("\n");
+    }
+    for (const RunningTest& test : running) {
+        add_name(test.entry->name);
+        put_block_head(test.entry->name);
+        put_utf8_lossy(out, test.output);
+        out.put("note: ");
+        put_utf8_lossy(out, test.message);
+        out.put("\n");
+    }
+    put_title_line();
+    std::sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(name_count));
+    for (std::size_t i = 0; i < name_count; ++i) {
+        out.put("    ");
+        out.put(names[i]);
+        out.put("\n");
+    }
+}
+
+namespace {
+
+// ". 3 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out"
+void put_summary_counts(ByteSink& out, const RunTally& tally, std::uint64_t failed) {
+    const std::pair<std::uint64_t, std::string_view> counts[] = {{tally.passed, " passed; "},
+                                                                 {failed, " failed; "},
+                                                                 {tally.ignored, " ignored; "},
+                                                                 {tally.measured, " measured; "},
+                                                                 {tally.filtered_out, " filtered out"}};
+    out.put(". ");
+    for (const auto& [count, words] : counts) {
+        put_decimal(out, count);
+        out.put(words);
+    }
+}
+
+}  // namespace
 
 IoStatus write_summary(PieceWriter& out, const RunTally& tally) {
     if (auto error = out.plain("\ntest result: ")) return error;
     const IoStatus word = tally.failed == 0 ? out.colored("ok", colors::green) : out.colored("FAILED", colors::red);
     if (word) return word;
-    std::string counts = ". " + std::to_string(tally.passed) + " passed; " + std::to_string(tally.failed) +
-                         " failed; " + std::to_string(tally.ignored) + " ignored; " +
-                         std::to_string(tally.measured) + " measured; " + std::to_string(tally.filtered_out) +
-                         " filtered out";
+    std::string counts;
+    StringSink sink(counts);
+    put_summary_counts(sink, tally, tally.failed);
     if (auto error = out.plain(counts)) return error;
     if (tally.elapsed) {
         if (auto error = out.plain("; finished in " + run_duration_text(*tally.elapsed))) return error;
     }
     return out.plain("\n\n");
+}
+
+void put_abrupt_summary(ByteSink& out, const RunTally& tally, std::uint64_t failed, std::chrono::nanoseconds elapsed) {
+    out.put("\ntest result: FAILED");
+    put_summary_counts(out, tally, failed);
+    out.put("; finished in ");
+    put_seconds(out, elapsed, 2);
+    out.put("s\n\n");
 }
 
 }  // namespace proctor

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include <proctor/utf8.hpp>
-
+#include "report/json_text.hpp"
 #include "report/real_number.hpp"
 
 namespace proctor {
@@ -47,30 +46,10 @@ private:
         line_ += "\": ";
     }
 
-    // Texts are made valid UTF-8 first (every invalid sequence becomes U+FFFD)
-    // so that any name, message or output still gives a line JSON readers accept.
+    // Any name, message or output still gives a line JSON readers accept.
     void append_escaped(std::string_view value) {
-        static constexpr char hex_digits[] = "0123456789abcdef";
-        for (const char c : to_utf8_lossy(value)) {
-            const auto byte = static_cast<unsigned char>(c);
-            switch (byte) {
-                case '"': line_ += "\\\""; break;
-                case '\\': line_ += "\\\\"; break;
-                case '\b': line_ += "\\b"; break;
-                case '\t': line_ += "\\t"; break;
-                case '\n': line_ += "\\n"; break;
-                case '\f': line_ += "\\f"; break;
-                case '\r': line_ += "\\r"; break;
-                default:
-                    if (byte < 0x20 || byte == 0x7F) {
-                        line_ += "\\u00";
-                        line_ += hex_digits[byte >> 4];
-                        line_ += hex_digits[byte & 0xF];
-                    } else {
-                        line_ += c;
-                    }
-            }
-        }
+        StringSink sink(line_);
+        put_json_string_content(sink, value);
     }
 
     std::string line_;
@@ -179,6 +158,41 @@ IoResult<bool> JsonWriter::on_run_finish(const RunTally& tally) {
     if (tally.elapsed) line.real("exec_time", duration_seconds(*tally.elapsed));
     if (auto error = line.write_to(output_)) return *error;
     return succeeded;
+}
+
+// The events the run would have ended with: a failed event per running test
+// (no "exec_time": its body did not finish) and the suite's failed event.
+void JsonWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const {
+    const auto put_text_member = [&](std::string_view key, std::string_view value) {
+        out.put(", \"");
+        out.put(key);
+        out.put("\": \"");
+        put_json_string_content(out, value);
+        out.put("\"");
+    };
+    const auto put_count_member = [&](std::string_view key, std::uint64_t value) {
+        out.put(", \"");
+        out.put(key);
+        out.put("\": ");
+        put_decimal(out, value);
+    };
+    for (const RunningTest& test : ending.running) {
+        out.put("{ \"type\": \"test\"");
+        put_text_member("name", test.entry->name);
+        put_text_member("event", "failed");
+        if (!test.output.empty()) put_text_member("stdout", test.output);
+        put_text_member("message", test.message);
+        out.put(" }\n");
+    }
+    out.put("{ \"type\": \"suite\", \"event\": \"failed\"");
+    put_count_member("passed", tally.passed);
+    put_count_member("failed", tally.failed + ending.running.size());
+    put_count_member("ignored", tally.ignored);
+    put_count_member("measured", tally.measured);
+    put_count_member("filtered_out", tally.filtered_out);
+    out.put(", \"exec_time\": ");
+    put_exact_seconds(out, ending.elapsed);
+    out.put(" }\n");
 }
 
 }  // namespace proctor

@@ -1,6 +1,7 @@
 #include "report/junit_writer.hpp"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "report/real_number.hpp"
@@ -24,39 +25,130 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(white_space) - first + 1);
 }
 
-TestcaseNames unit_names(std::string_view name) {
+// The names as views into the entry's name or static text, so that an abrupt
+// ending can use them without allocating.
+struct TestcaseNameViews {
+    std::string_view classname;
+    std::string_view name;
+};
+
+TestcaseNameViews unit_names(std::string_view name) {
     const auto last_separator = name.rfind("::");
-    if (last_separator == std::string_view::npos) return {std::string(top_level_classname), std::string(name)};
-    return {std::string(name.substr(0, last_separator)), std::string(name.substr(last_separator + 2))};
+    if (last_separator == std::string_view::npos) return {top_level_classname, name};
+    return {name.substr(0, last_separator), name.substr(last_separator + 2)};
 }
 
-TestcaseNames doc_names(std::string_view name) {
+TestcaseNameViews doc_names(std::string_view name) {
     constexpr std::string_view separator = " - ";
     const auto split = name.find(separator);
     const bool two_parts = split != std::string_view::npos && name.find(separator, split + separator.size()) == std::string_view::npos;
-    if (!two_parts) return {std::string(doc_fallback_classname), std::string(name)};
-    return {std::string(trim(name.substr(0, split))), std::string(trim(name.substr(split + separator.size())))};
+    if (!two_parts) return {doc_fallback_classname, name};
+    return {trim(name.substr(0, split)), trim(name.substr(split + separator.size()))};
 }
 
-IoStatus failure_testcase(OutputStream& output, const std::string& opening, std::string_view failure,
-                          std::string_view captured) {
-    if (auto error = write_pieces(output, {opening + ">", failure})) return error;
-    if (!captured.empty()) {
-        if (auto error = write_pieces(output, {"<system-out>", xml_cdata_text(captured), "</system-out>"})) return error;
+TestcaseNameViews testcase_name_views(const TestEntry& entry) {
+    switch (entry.kind) {
+        case TestKind::unit: return unit_names(entry.name);
+        case TestKind::integration: return {"integration", entry.name};
+        case TestKind::doc: return doc_names(entry.name);
+        case TestKind::unknown: break;
     }
-    return output.write("</testcase>");
+    return {"unknown", entry.name};
 }
+
+// `<testcase classname="C" name="N" time="`, with the classname after `classname_prefix`.
+void put_testcase_start(ByteSink& out, const TestEntry& entry, std::string_view classname_prefix = {}) {
+    const TestcaseNameViews names = testcase_name_views(entry);
+    out.put("<testcase classname=\"");
+    out.put(classname_prefix);
+    put_xml_attribute_text(out, names.classname);
+    out.put("\" name=\"");
+    put_xml_attribute_text(out, names.name);
+    out.put("\" time=\"");
+}
+
+// The failure element (attributes from `message` when there is one, then
+// `type`), the captured output when there is any, and the end of the testcase.
+void put_failure_rest(ByteSink& out, std::optional<std::string_view> message, std::string_view type,
+                      std::string_view captured) {
+    out.put("<failure ");
+    if (message) {
+        out.put("message=\"");
+        put_xml_attribute_text(out, *message);
+        out.put("\" ");
+    }
+    out.put("type=\"");
+    out.put(type);
+    out.put("\"/>");
+    if (!captured.empty()) {
+        out.put("<system-out>");
+        put_xml_cdata_text(out, captured);
+        out.put("</system-out>");
+    }
+    out.put("</testcase>");
+}
+
+void put_testcase(ByteSink& out, const TestResult& result, bool show_output) {
+    const TestOutcome& outcome = result.outcome;
+    if (outcome.kind() == TestOutcome::Kind::ignored) return;  // counted in skipped, not written
+    if (outcome.kind() == TestOutcome::Kind::measured) {
+        put_testcase_start(out, result.entry, "benchmark::");
+        put_shortest_real(out, outcome.summary().sum);
+        out.put("\" />");
+        return;
+    }
+    put_testcase_start(out, result.entry);
+    put_shortest_real(out, result.duration ? duration_seconds(*result.duration) : 0.0);
+    out.put("\"");
+    switch (outcome.kind()) {
+        case TestOutcome::Kind::ok:
+            if (result.output.empty() || !show_output) {
+                out.put("/>");
+                return;
+            }
+            out.put("><system-out>");
+            put_xml_cdata_text(out, result.output);
+            out.put("</system-out></testcase>");
+            return;
+        case TestOutcome::Kind::failed:
+            out.put(">");
+            put_failure_rest(out, std::nullopt, "assert", result.output);
+            return;
+        case TestOutcome::Kind::failed_with_message:
+            out.put(">");
+            put_failure_rest(out, outcome.message(), "assert", result.output);
+            return;
+        case TestOutcome::Kind::time_limit_exceeded:
+            // The output of a test that ran too long is never written.
+            out.put(">");
+            put_failure_rest(out, std::nullopt, "timeout", {});
+            return;
+        case TestOutcome::Kind::ignored:
+        case TestOutcome::Kind::measured: return;
+    }
+}
+
+void put_suite_start(ByteSink& out, std::uint64_t errors, std::uint64_t failures, std::uint64_t tests,
+                     std::uint64_t skipped) {
+    out.put("<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"");
+    put_decimal(out, errors);
+    out.put("\" failures=\"");
+    put_decimal(out, failures);
+    out.put("\" tests=\"");
+    put_decimal(out, tests);
+    out.put("\" skipped=\"");
+    put_decimal(out, skipped);
+    out.put("\" >");
+}
+
+constexpr std::string_view suite_end_pieces[] = {"<system-out/>", "<system-err/>", "</testsuite>", "</testsuites>",
+                                                 "\n"};
 
 }  // namespace
 
 TestcaseNames testcase_names(const TestEntry& entry) {
-    switch (entry.kind) {
-        case TestKind::unit: return unit_names(entry.name);
-        case TestKind::integration: return {"integration", std::string(entry.name)};
-        case TestKind::doc: return doc_names(entry.name);
-        case TestKind::unknown: break;
-    }
-    return {"unknown", std::string(entry.name)};
+    const TestcaseNameViews names = testcase_name_views(entry);
+    return {std::string(names.classname), std::string(names.name)};
 }
 
 IoStatus JunitWriter::on_discovery_start() { return IoError::other("not yet implemented!"); }
@@ -78,51 +170,36 @@ IoStatus JunitWriter::on_result(const TestResult& result, const RunTally&) {
 
 IoResult<bool> JunitWriter::on_run_finish(const RunTally& tally) {
     const std::vector<TestResult> results = std::exchange(results_, {});
-    const std::string suite = "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
-                              std::to_string(tally.failed) + "\" tests=\"" + std::to_string(tally.total) +
-                              "\" skipped=\"" + std::to_string(tally.ignored) + "\" >";
+    std::string suite;
+    StringSink suite_sink(suite);
+    put_suite_start(suite_sink, 0, tally.failed, tally.total, tally.ignored);
     if (auto error = write_pieces(output_, {"<testsuites>", suite})) return *error;
     for (const TestResult& result : results) {
-        if (auto error = write_testcase(result, tally.show_output)) return *error;
+        std::string testcase;
+        StringSink sink(testcase);
+        put_testcase(sink, result, tally.show_output);
+        if (testcase.empty()) continue;
+        if (auto error = output_.write(testcase)) return *error;
     }
-    if (auto error = write_pieces(output_, {"<system-out/>", "<system-err/>", "</testsuite>", "</testsuites>", "\n"})) {
-        return *error;
+    for (const std::string_view piece : suite_end_pieces) {
+        if (auto error = output_.write(piece)) return *error;
     }
     return tally.failed == 0;
 }
 
-IoStatus JunitWriter::write_testcase(const TestResult& result, bool show_output) {
-    const TestcaseNames names = testcase_names(result.entry);
-    const std::string classname = xml_attribute_text(names.classname);
-    const std::string name = xml_attribute_text(names.name);
-    const TestOutcome& outcome = result.outcome;
-
-    if (outcome.kind() == TestOutcome::Kind::measured) {
-        return output_.write("<testcase classname=\"benchmark::" + classname + "\" name=\"" + name + "\" time=\"" +
-                             shortest_real(outcome.summary().sum) + "\" />");
+// The document as on_run_finish would write it with every running test failed.
+// A crash outside any test counts as the suite's one error.
+void JunitWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const {
+    out.put("<testsuites>");
+    put_suite_start(out, ending.running.empty() ? 1 : 0, tally.failed + ending.running.size(), tally.total,
+                    tally.ignored);
+    for (const TestResult& result : results_) put_testcase(out, result, tally.show_output);
+    for (const RunningTest& test : ending.running) {
+        put_testcase_start(out, *test.entry);
+        out.put("0\">");
+        put_failure_rest(out, test.message, ending.failure_type, test.output);
     }
-
-    const double seconds = result.duration ? duration_seconds(*result.duration) : 0.0;
-    const std::string opening =
-        "<testcase classname=\"" + classname + "\" name=\"" + name + "\" time=\"" + shortest_real(seconds) + "\"";
-    switch (outcome.kind()) {
-        case TestOutcome::Kind::ok:
-            if (result.output.empty() || !show_output) return write_pieces(output_, {opening, "/>"});
-            return write_pieces(output_, {opening, "><system-out>", xml_cdata_text(result.output), "</system-out>",
-                                          "</testcase>"});
-        case TestOutcome::Kind::failed:
-            return failure_testcase(output_, opening, "<failure type=\"assert\"/>", result.output);
-        case TestOutcome::Kind::failed_with_message:
-            return failure_testcase(output_, opening,
-                                    "<failure message=\"" + xml_attribute_text(outcome.message()) + "\" type=\"assert\"/>",
-                                    result.output);
-        case TestOutcome::Kind::time_limit_exceeded:
-            // The output of a test that ran too long is never written.
-            return write_pieces(output_, {opening + ">", "<failure type=\"timeout\"/>", "</testcase>"});
-        case TestOutcome::Kind::ignored:  // counted in skipped, not written
-        case TestOutcome::Kind::measured: break;
-    }
-    return {};
+    for (const std::string_view piece : suite_end_pieces) out.put(piece);
 }
 
 }  // namespace proctor

@@ -42,10 +42,9 @@ public:
     IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     IoStatus on_result(const TestResult& result, const RunTally& tally) override;
     IoResult<bool> on_run_finish(const RunTally& tally) override;
+    void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const override;
 
 private:
-    IoStatus write_testcase(const TestResult& result, bool show_output);
-
     OutputStream& output_;
     std::vector<TestResult> results_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/file.hpp"
 #include "platform/process.hpp"
+#include "report/byte_sink.hpp"
 #include "report/texts.hpp"
 
 namespace proctor {
@@ -40,6 +41,17 @@ IoStatus LogFile::write_result(const TestResult& result) {
 
 IoStatus LogFile::write_listed(const TestEntry& entry, std::string_view kind_word) {
     return write_line(std::string(kind_word) + " " + std::string(entry.name));
+}
+
+void LogFile::write_abrupt_lines(std::span<const RunningTest> running) const noexcept {
+    EndingSink out(fd_);
+    for (const RunningTest& test : running) {
+        out.put("failed: ");
+        out.put(test.message);
+        out.put(" ");
+        out.put(test.entry->name);
+        out.put("\n");
+    }
 }
 
 IoStatus LogFile::write_line(std::string line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
 #include "core/test_result.hpp"
+#include "report/abrupt_ending.hpp"
 
 namespace proctor {
 
@@ -28,6 +30,9 @@ public:
     IoStatus write_result(const TestResult& result);
     // "<kind word> <name>"
     IoStatus write_listed(const TestEntry& entry, std::string_view kind_word);
+    // "failed: <message> <name>" for each running test of a run that ends
+    // abruptly; safe in a signal handler, write errors dropped.
+    void write_abrupt_lines(std::span<const RunningTest> running) const noexcept;
 
 private:
     explicit LogFile(int fd) : fd_(fd) {}

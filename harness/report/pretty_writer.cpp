@@ -97,4 +97,20 @@ IoResult<bool> PrettyWriter::on_run_finish(const RunTally& tally) {
     return tally.failed == 0;
 }
 
+// The head of a running test is already out unless several tests run at once.
+void PrettyWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const {
+    for (const RunningTest& test : ending.running) {
+        if (multithreaded_) put_test_head(out, *test.entry, name_width_);
+        out.put("FAILED\n");
+    }
+    if (tally.show_output) put_section(out, "successes", tally.successes, {}, ending.names);
+    if (!tally.failures.empty() || !ending.running.empty()) {
+        put_section(out, "failures", tally.failures, ending.running, ending.names);
+    }
+    if (!tally.time_failures.empty()) {
+        put_section(out, "failures (time limit exceeded)", tally.time_failures, {}, ending.names);
+    }
+    put_abrupt_summary(out, tally, tally.failed + ending.running.size(), ending.elapsed);
+}
+
 }  // namespace proctor

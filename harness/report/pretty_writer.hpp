@@ -18,6 +18,7 @@ public:
     IoStatus on_timeout(const TestEntry& entry) override;
     IoStatus on_result(const TestResult& result, const RunTally& tally) override;
     IoResult<bool> on_run_finish(const RunTally& tally) override;
+    void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const override;
 
 private:
     IoStatus write_outcome(const TestResult& result);

@@ -10,6 +10,8 @@
 #include "core/io_status.hpp"
 #include "core/run_options.hpp"
 #include "core/test_result.hpp"
+#include "report/abrupt_ending.hpp"
+#include "report/byte_sink.hpp"
 #include "report/run_tally.hpp"
 #include "term/color_terminal.hpp"
 
@@ -43,6 +45,14 @@ public:
     virtual IoStatus on_result(const TestResult& result, const RunTally& tally) = 0;
     // The run is over. Answers whether it succeeded: exactly when tally.failed is 0.
     virtual IoResult<bool> on_run_finish(const RunTally& tally) = 0;
+
+    // The process is ending in the middle of the run: puts into `out` what the
+    // report still needs to be complete, as if each running test had failed
+    // with its message and the run had then finished. Called on the thread
+    // that ends the process, possibly in a signal handler, at a moment when no
+    // other operation is under way: it must not allocate, lock or throw, and
+    // reads only its own state, `tally` and `ending`. Never colours.
+    virtual void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const = 0;
 };
 
 // A writer that writes nothing: a base for writers that use only some operations.
@@ -56,6 +66,7 @@ public:
     IoStatus on_timeout(const TestEntry&) override { return {}; }
     IoStatus on_result(const TestResult&, const RunTally&) override { return {}; }
     IoResult<bool> on_run_finish(const RunTally& tally) override { return tally.failed == 0; }
+    void write_abrupt_ending(ByteSink&, const RunTally&, const AbruptEnding&) const override {}
 };
 
 // What a writer is created with (a listing uses no colour, width 0, single-threaded, no limits).

@@ -60,6 +60,7 @@ IoStatus RunReporter::on_filtered_out(std::uint64_t count) {
 
 IoStatus RunReporter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
     tally_.total = test_count;
+    abrupt_names_.resize(test_count);
     return writer_->on_run_start(test_count, shuffle_seed);
 }
 
@@ -83,6 +84,12 @@ IoResult<bool> RunReporter::on_run_finish(std::chrono::nanoseconds elapsed) {
         throw std::logic_error("run finished with results that do not add up to the announced test count");
     }
     return writer_->on_run_finish(tally_);
+}
+
+void RunReporter::write_abrupt_ending(ByteSink& report, AbruptEnding ending) {
+    if (log_) log_->write_abrupt_lines(ending.running);
+    ending.names = abrupt_names_;
+    writer_->write_abrupt_ending(report, tally_, ending);
 }
 
 }  // namespace proctor

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "core/run_options.hpp"
 #include "core/test_result.hpp"
@@ -33,6 +36,13 @@ public:
     // gets std::logic_error.
     IoResult<bool> on_run_finish(std::chrono::nanoseconds elapsed);
 
+    // The process is ending in the middle of the run: the log gets a failed
+    // line for each running test, `report` (where the writer's output goes)
+    // what the writer needs to finish the report. For a signal handler, at a
+    // moment when no other call of this reporter is under way: allocates
+    // nothing, takes no lock. `ending.names` is filled in here.
+    void write_abrupt_ending(ByteSink& report, AbruptEnding ending);
+
     const RunTally& tally() const { return tally_; }
 
 private:
@@ -42,6 +52,8 @@ private:
     std::unique_ptr<LogFile> log_;
     RunTally tally_;
     bool fail_fast_ = false;
+    // Room to sort names in an abrupt ending: one per test of the run.
+    std::vector<std::string_view> abrupt_names_;
 };
 
 }  // namespace proctor

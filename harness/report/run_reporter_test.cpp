@@ -46,6 +46,11 @@ public:
         record("run finish");
         return tally.failed == 0;
     }
+    void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const override {
+        out.put("abrupt ending after " + std::to_string(tally.passed) + " passed, " +
+                std::to_string(ending.running.size()) + " running, room for " + std::to_string(ending.names.size()) +
+                " names");
+    }
 
 private:
     IoStatus record(std::string call) {
@@ -89,6 +94,27 @@ TEST(RunReporter, LogsBeforeTheWriterAndCountsAfterIt) {
     EXPECT_EQ(reporter->tally().filtered_out, 4u);
     EXPECT_EQ(reporter->tally().total, 2u);
     EXPECT_EQ(reporter->tally().elapsed, std::chrono::seconds(2));
+}
+
+TEST(RunReporter, AbruptEndingLogsTheRunningTestsAndGivesTheWriterRoomForEveryName) {
+    testing::TemporaryDirectory dir;
+    const std::string path = dir.file("run.log");
+    auto reporter = make_reporter(logging_to(path), std::make_unique<RecordingWriter>());
+    const TestEntry a = entry_named("a");
+    const TestEntry b = entry_named("b");
+    const TestEntry c = entry_named("c");
+    EXPECT_EQ(reporter->on_run_start(3, std::nullopt), std::nullopt);
+    EXPECT_EQ(reporter->on_result(result_of(a, TestOutcome::ok())), std::nullopt);
+
+    const RunningTest running[] = {{&b, "b printed", "the test crashed the process: signal X", 0},
+                                   {&c, "", "the process crashed while the test ran: signal X", 1}};
+    std::string report;
+    StringSink sink(report);
+    reporter->write_abrupt_ending(sink, AbruptEnding{running, "crash", std::chrono::seconds(1), {}});
+    EXPECT_EQ(report, "abrupt ending after 1 passed, 2 running, room for 3 names");
+    EXPECT_EQ(read_file(path), "ok a\n"
+                               "failed: the test crashed the process: signal X b\n"
+                               "failed: the process crashed while the test ran: signal X c\n");
 }
 
 TEST(RunReporter, TallyCountsAndListsEveryOutcome) {

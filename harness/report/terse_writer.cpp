@@ -99,4 +99,28 @@ IoStatus TerseWriter::write_single_ignored_note(const RunTally& tally) {
                       "\n\n");
 }
 
+// Each running test gets the failure line it would have had.
+void TerseWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const {
+    std::uint64_t count = test_count_;
+    bool mid_line = test_column_ != 0;
+    for (const RunningTest& test : ending.running) {
+        if (mid_line) {
+            out.put(" ");
+            put_decimal(out, count);
+            out.put("/");
+            put_decimal(out, total_test_count_);
+            out.put("\n");
+            mid_line = false;
+        }
+        ++count;
+        out.put(test.entry->name);
+        out.put(" --- FAILED\n");
+    }
+    if (tally.show_output) put_section(out, "successes", tally.successes, {}, ending.names);
+    if (tally.failed + ending.running.size() != 0) {
+        put_section(out, "failures", tally.failures, ending.running, ending.names);
+    }
+    put_abrupt_summary(out, tally, tally.failed + ending.running.size(), ending.elapsed);
+}
+
 }  // namespace proctor

@@ -1,6 +1,6 @@
 #include "report/xml_text.hpp"
 
-#include <proctor/utf8.hpp>
+#include "core/utf8_sequence.hpp"
 
 namespace proctor {
 namespace {
@@ -11,76 +11,116 @@ bool is_forbidden_control(unsigned char byte) {
     return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
-// U+FFFE and U+FFFF; in valid UTF-8, 0xEF only ever starts a sequence.
-bool is_noncharacter_at(std::string_view text, std::size_t at) {
-    return text.substr(at, 2) == "\xEF\xBF" && at + 2 < text.size() &&
-           (text[at + 2] == '\xBE' || text[at + 2] == '\xBF');
-}
+// U+FFFE and U+FFFF.
+bool is_noncharacter(std::string_view sequence) { return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF"; }
 
-std::string xml_characters(std::string_view bytes) {
-    const std::string text = to_utf8_lossy(bytes);
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (is_forbidden_control(static_cast<unsigned char>(text[at]))) {
-            result += replacement;
-        } else if (is_noncharacter_at(text, at)) {
-            result += replacement;
-            at += 2;
-        } else {
-            result += text[at];
-        }
+// Puts the input's bytes that stay as they are in runs, and everything else in between.
+class XmlOutput {
+public:
+    XmlOutput(ByteSink& out, std::string_view input) : out_(out), input_(input) {}
+    ~XmlOutput() { flush(); }
+
+    void keep(std::size_t from, std::size_t to) {
+        if (from != kept_to_) flush();
+        if (kept_from_ == kept_to_) kept_from_ = from;
+        kept_to_ = to;
     }
-    return result;
+    void put(std::string_view text) {
+        flush();
+        out_.put(text);
+    }
+
+private:
+    void flush() {
+        if (kept_from_ != kept_to_) out_.put(input_.substr(kept_from_, kept_to_ - kept_from_));
+        kept_from_ = kept_to_;
+    }
+
+    ByteSink& out_;
+    std::string_view input_;
+    std::size_t kept_from_ = 0;
+    std::size_t kept_to_ = 0;
+};
+
+// Keeps the sequence at `at` or puts U+FFFD for it; answers its length in the input.
+std::size_t put_xml_character(XmlOutput& output, std::string_view bytes, std::size_t at) {
+    const int length = utf8_sequence_length(bytes, at);
+    if (length < 0) {
+        output.put(replacement);
+        return static_cast<std::size_t>(-length);
+    }
+    const auto size = static_cast<std::size_t>(length);
+    const bool forbidden = size == 1 ? is_forbidden_control(static_cast<unsigned char>(bytes[at]))
+                                     : is_noncharacter(bytes.substr(at, size));
+    if (forbidden) {
+        output.put(replacement);
+    } else {
+        output.keep(at, at + size);
+    }
+    return size;
 }
 
 }  // namespace
 
-std::string xml_attribute_text(std::string_view bytes) {
-    std::string result;
-    for (const char c : xml_characters(bytes)) {
-        switch (c) {
-            case '&': result += "&amp;"; break;
-            case '<': result += "&lt;"; break;
-            case '"': result += "&quot;"; break;
-            case '\n': result += "&#xA;"; break;
-            default: result += c;
+void put_xml_attribute_text(ByteSink& out, std::string_view bytes) {
+    XmlOutput output(out, bytes);
+    for (std::size_t at = 0; at < bytes.size();) {
+        switch (bytes[at]) {
+            case '&': output.put("&amp;"); break;
+            case '<': output.put("&lt;"); break;
+            case '"': output.put("&quot;"); break;
+            case '\n': output.put("&#xA;"); break;
+            default: at += put_xml_character(output, bytes, at); continue;
+        }
+        ++at;
+    }
+}
+
+// A section is opened lazily after a line feed, so that the empty sections
+// between consecutive line feeds are never written.
+void put_xml_cdata_text(ByteSink& out, std::string_view bytes) {
+    static constexpr std::string_view open = "<![CDATA[";
+    XmlOutput output(out, bytes);
+    output.put(open);
+    bool section_open = true;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (bytes[at] == '\n') {
+            output.put(section_open ? "]]>&#xA;" : "&#xA;");
+            section_open = false;
+            ++at;
+            continue;
+        }
+        if (!section_open) {
+            output.put(open);
+            section_open = true;
+        }
+        const std::string_view rest = bytes.substr(at);
+        if (rest.starts_with("]]>")) {
+            output.put("]]]]><![CDATA[>");
+            at += 3;
+        } else if (rest.starts_with("<?")) {
+            output.put("<]]><![CDATA[?");
+            at += 2;
+        } else {
+            at += put_xml_character(output, bytes, at);
         }
     }
-    return result;
+    if (!section_open) output.put(open);
+    output.put("]]>");
+}
+
+std::string xml_attribute_text(std::string_view bytes) {
+    std::string text;
+    StringSink sink(text);
+    put_xml_attribute_text(sink, bytes);
+    return text;
 }
 
 std::string xml_cdata_text(std::string_view bytes) {
-    static constexpr std::string_view open = "<![CDATA[";
-    const std::string text = xml_characters(bytes);
-    std::string result(open);
-    // Set right after a line feed opened a new section; a second line feed
-    // then takes that section back instead of closing it empty.
-    bool section_just_opened = false;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::string_view rest = std::string_view(text).substr(at);
-        if (rest.starts_with("]]>")) {
-            result += "]]]]><![CDATA[>";
-            at += 2;
-        } else if (rest.starts_with("<?")) {
-            result += "<]]><![CDATA[?";
-            at += 1;
-        } else if (text[at] == '\n') {
-            if (section_just_opened) {
-                result.resize(result.size() - open.size());
-                result += "&#xA;<![CDATA[";
-            } else {
-                result += "]]>&#xA;<![CDATA[";
-            }
-            section_just_opened = true;
-            continue;
-        } else {
-            result += text[at];
-        }
-        section_just_opened = false;
-    }
-    result += "]]>";
-    return result;
+    std::string text;
+    StringSink sink(text);
+    put_xml_cdata_text(sink, bytes);
+    return text;
 }
 
 }  // namespace proctor

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "run/call_test_body.hpp"
 #include "run/failure_report.hpp"
 #include "run/result_channel.hpp"
 #include "run/test_worker.hpp"
@@ -48,13 +49,15 @@ private:
         const std::size_t number = next_++;
         const TestEntry& entry = tests_[number];
         const Clock::time_point deadline = Clock::now() + settings_.warning_time;
-        if (auto error = events_.on_test_start(entry)) return *error;
+        const bool runs = settings_.run_tests && !entry.ignore;
+        auto test = runs ? std::make_shared<TestContext>(entry_location(entry), entry.name) : nullptr;
+        if (auto error = events_.on_test_start(entry, test)) return *error;
         const ResultChannel::Slot slot = channel_->reserve(number, entry);
-        if (!settings_.run_tests || entry.ignore) {
+        if (test == nullptr) {
             channel_->deliver(slot, ignored_result(entry));
             running_.emplace(number, platform::NativeThread{});
         } else {
-            auto started = start(entry, number, slot);
+            auto started = start(entry, number, slot, std::move(test));
             if (!started || started.value() == Progress::stopped) return started;
         }
         if (settings_.thread_count > 1) warnings_.push_back({number, deadline});
@@ -64,11 +67,12 @@ private:
     // A start refused for a resource limit is tried again each time a worker
     // has been joined; the test runs on the calling thread only when no worker
     // is left to give back what the OS lacks.
-    IoResult<Progress> start(const TestEntry& entry, std::size_t number, ResultChannel::Slot slot) {
+    IoResult<Progress> start(const TestEntry& entry, std::size_t number, ResultChannel::Slot slot,
+                             std::shared_ptr<TestContext> test) {
         // The worker keeps its own copies: an abandoned worker outlives this dispatch.
-        const auto body = [channel = channel_, slot, entry, test_run = settings_.test_run] {
+        const auto body = [channel = channel_, slot, entry, test_run = settings_.test_run, test] {
             set_current_thread_name(entry.name);
-            run_test_and_deliver(entry, test_run, channel, slot, TestThread::worker);
+            run_test_and_deliver(entry, test_run, test, channel, slot, TestThread::worker);
         };
         for (;;) {
             auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
@@ -83,7 +87,7 @@ private:
             if (!taken || taken.value() == Progress::stopped) return taken;
         }
         running_.emplace(number, platform::NativeThread{});
-        run_test_and_deliver(entry, settings_.test_run, channel_, slot, TestThread::coordinating);
+        run_test_and_deliver(entry, settings_.test_run, test, channel_, slot, TestThread::coordinating);
         return Progress::going_on;
     }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/io_status.hpp"
 #include "core/test_result.hpp"
 #include "platform/thread.hpp"
+#include "run/test_context.hpp"
 #include "run/run_test.hpp"
 
 namespace proctor {
@@ -22,7 +24,8 @@ inline constexpr std::chrono::seconds long_running_warning_time{60};
 class DispatchEvents {
 public:
     virtual ~DispatchEvents() = default;
-    virtual IoStatus on_test_start(const TestEntry& entry) = 0;
+    // `output` is the buffer the test captures into; null when the test does not run.
+    virtual IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& output) = 0;
     virtual IoStatus on_timeout(const TestEntry& entry) = 0;
     virtual IoStatus on_result(const TestResult& result) = 0;
 };

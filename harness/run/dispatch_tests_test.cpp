@@ -13,6 +13,7 @@
 #include "platform/thread.hpp"
 #include "run/failure_report.hpp"
 #include "run/standard_streams.hpp"
+#include "testing/limited_thread_starter.hpp"
 #include "testing/starting_line.hpp"
 
 namespace proctor {
@@ -62,7 +63,10 @@ void records_thread() {
 }
 void sleeps_briefly() { std::this_thread::sleep_for(150ms); }
 std::vector<std::uint64_t> running_thread_ids;
-void records_thread_id() {
+std::atomic<const testing::ThreadLimit*> watched_limit{nullptr};
+// Still running when a start is refused, so that one is.
+void records_thread_after_a_refusal() {
+    while (watched_limit.load()->refusals.load() == 0) std::this_thread::yield();
     std::lock_guard lock(observed_mutex);
     running_thread_ids.push_back(platform::current_thread_id());
 }
@@ -80,7 +84,9 @@ std::ostream& operator<<(std::ostream& out, const Event& event) { return out << 
 // Records every report call; may open a gate on a warning and fail a call.
 class RecordingEvents final : public DispatchEvents {
 public:
-    IoStatus on_test_start(const TestEntry& entry) override { return record({"start", std::string(entry.name)}); }
+    IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>&) override {
+        return record({"start", std::string(entry.name)});
+    }
     IoStatus on_timeout(const TestEntry& entry) override {
         if (gate_on_timeout != nullptr) gate_on_timeout->open();
         return record({"timeout", std::string(entry.name)});
@@ -233,29 +239,20 @@ TEST_F(DispatchTests, ThreadLimitRunsTheTestOnTheCallingThread) {
                                                  result("fails", TestOutcome::failed())}));
 }
 
-// The OS here refuses a thread while one it started is not yet joined.
+// The OS here runs one worker at a time: every start while one runs is refused.
 TEST_F(DispatchTests, ThreadLimitJoinsAFinishedWorkerBeforeRunningATestItself) {
     DispatchSettings settings = settings_with(3);
-    auto unjoined = std::make_shared<int>(0);
-    int refusals = 0;
-    settings.start_thread = [&](const std::string& name, std::size_t stack,
-                                std::function<void()> body) -> platform::ThreadStartResult {
-        if (*unjoined > 0) {
-            ++refusals;
-            return platform::ThreadStartError{true, "Resource temporarily unavailable (os error 11)"};
-        }
-        auto started = platform::start_thread(name, stack, std::move(body));
-        ++*unjoined;
-        started.value().call_on_release([unjoined] { --*unjoined; });
-        return started;
-    };
+    const auto limit = std::make_shared<testing::ThreadLimit>(1);
+    settings.start_thread = testing::limited_thread_starter(limit);
+    watched_limit = limit.get();
     running_thread_ids.clear();
-    const std::vector<TestEntry> tests = {test("a", &records_thread_id), test("b", &records_thread_id),
-                                          test("c", &records_thread_id)};
+    const std::vector<TestEntry> tests = {test("a", &records_thread_after_a_refusal),
+                                          test("b", &records_thread_after_a_refusal),
+                                          test("c", &records_thread_after_a_refusal)};
     RecordingEvents events;
     ASSERT_TRUE(dispatch_tests(tests, settings, events).ok());
     EXPECT_EQ(events.results.size(), 3u);
-    EXPECT_GT(refusals, 0);
+    EXPECT_GT(limit->refusals.load(), 0u);
     ASSERT_EQ(running_thread_ids.size(), 3u);
     for (std::uint64_t id : running_thread_ids) EXPECT_NE(id, platform::current_thread_id());
 }

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "platform/process.hpp"
+#include "platform/standard_output_divert.hpp"
 #include "platform/thread.hpp"
 #include "report/make_report_writer.hpp"
 #include "report/run_reporter.hpp"
+#include "run/call_test_body.hpp"
 #include "run/dispatch_tests.hpp"
 #include "run/permute_tests.hpp"
+#include "run/run_in_progress.hpp"
 #include "run/run_test.hpp"
 #include "run/select_tests.hpp"
 #include "run/shuffle_seed.hpp"
@@ -18,15 +22,42 @@
 namespace proctor {
 namespace {
 
+// Each report call inside an update of the run in progress, which also learns
+// which tests are running.
 class ReporterEvents final : public DispatchEvents {
 public:
-    explicit ReporterEvents(RunReporter& reporter) : reporter_(reporter) {}
-    IoStatus on_test_start(const TestEntry& entry) override { return reporter_.on_test_start(entry); }
-    IoStatus on_timeout(const TestEntry& entry) override { return reporter_.on_timeout(entry); }
-    IoStatus on_result(const TestResult& result) override { return reporter_.on_result(result); }
+    ReporterEvents(RunReporter& reporter, RunInProgress& run) : reporter_(reporter), run_(run) {}
+
+    IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& output) override {
+        RunInProgress::Update update(run_);
+        if (auto error = reporter_.on_test_start(entry)) return error;
+        if (output) run_.test_started(entry, output);
+        return {};
+    }
+    IoStatus on_timeout(const TestEntry& entry) override {
+        RunInProgress::Update update(run_);
+        return reporter_.on_timeout(entry);
+    }
+    IoStatus on_result(const TestResult& result) override {
+        RunInProgress::Update update(run_);
+        run_.test_reported(result.entry);
+        return reporter_.on_result(result);
+    }
 
 private:
     RunReporter& reporter_;
+    RunInProgress& run_;
+};
+
+// A report document on a descriptor of its own.
+class DescriptorStream final : public OutputStream {
+public:
+    explicit DescriptorStream(int fd) : fd_(fd) {}
+    IoStatus write(std::string_view bytes) override { return platform::write_all(fd_, bytes); }
+    IoStatus flush() override { return {}; }
+
+private:
+    int fd_;
 };
 
 // Benchmark names are filled to the longest one in the whole registry.
@@ -39,11 +70,14 @@ std::size_t longest_benchmark_name(TestRegistry registry) {
 }
 
 // On the coordinating thread, in selection order; fail-fast does not apply.
-IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capture, RunReporter& reporter) {
+IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capture, ReporterEvents& events) {
     for (const TestEntry& benchmark : benchmarks) {
-        if (auto error = reporter.on_test_start(benchmark)) return error;
-        const TestResult result = benchmark.ignore ? ignored_result(benchmark) : run_benchmark(benchmark, capture);
-        if (auto error = reporter.on_result(result)) return error;
+        auto output =
+            benchmark.ignore ? nullptr : std::make_shared<TestContext>(entry_location(benchmark), benchmark.name);
+        if (auto error = events.on_test_start(benchmark, output)) return error;
+        const TestResult result =
+            benchmark.ignore ? ignored_result(benchmark) : run_benchmark(benchmark, capture, std::move(output));
+        if (auto error = events.on_result(result)) return error;
     }
     return {};
 }
@@ -53,13 +87,27 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
 IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
                            ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
+    // A JSON or JUnit document goes to a private duplicate of standard output,
+    // and while the run lasts whatever else is written to standard output
+    // lands on standard error, so that the document stays whole.
+    std::unique_ptr<platform::StandardOutputDivert> divert;
+    if (options.format == OutputFormat::json || options.format == OutputFormat::junit) {
+        auto begun = platform::StandardOutputDivert::begin();
+        if (!begun) return begun.error();
+        divert = std::move(begun.value());
+    }
+    DescriptorStream document_stream(divert ? divert->original_fd() : platform::stdout_fd);
+    PlainTerminal document_terminal(document_stream);
+    ColorTerminal& output = divert ? static_cast<ColorTerminal&>(document_terminal) : terminal;
+
     auto created = RunReporter::create(
-        options, make_run_writer(options.format, WriterSettings{&terminal, use_color, longest_benchmark_name(registry),
+        options, make_run_writer(options.format, WriterSettings{&output, use_color, longest_benchmark_name(registry),
                                                                 thread_count > 1, options.time_limits}));
     if (!created) return created.error();
     RunReporter& reporter = *created.value();
 
     const auto start = std::chrono::steady_clock::now();
+    RunInProgress run(reporter, divert ? divert->original_fd() : platform::stdout_fd, start);
     // In test mode benchmark entries stay in the tests and run their body once.
     std::vector<TestEntry> tests;
     std::vector<TestEntry> benchmarks;
@@ -67,13 +115,19 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
         (options.run_benchmarks && entry.is_benchmark() ? benchmarks : tests).push_back(std::move(entry));
     }
 
-    if (auto error = reporter.on_filtered_out(registry.size() - tests.size() - benchmarks.size())) return *error;
+    {
+        RunInProgress::Update update(run);
+        if (auto error = reporter.on_filtered_out(registry.size() - tests.size() - benchmarks.size())) return *error;
+    }
     const auto seed = choose_shuffle_seed(options, platform::system_time_since_epoch());
-    if (auto error = reporter.on_run_start(tests.size() + benchmarks.size(), seed)) return *error;
+    {
+        RunInProgress::Update update(run);
+        if (auto error = reporter.on_run_start(tests.size() + benchmarks.size(), seed)) return *error;
+    }
     if (seed) permute_tests(*seed, tests);
 
     const TestRunSettings test_run{!options.no_capture, options.time_limits, hooks.after_test_body};
-    ReporterEvents events(reporter);
+    ReporterEvents events(reporter, run);
     const auto dispatched = dispatch_tests(
         tests,
         DispatchSettings{thread_count, options.run_tests, options.fail_fast, test_run, hooks.long_running_warning,
@@ -81,9 +135,12 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
         events);
     if (!dispatched) return dispatched.error();
     if (options.run_benchmarks && dispatched.value() == DispatchEnd::all_reported) {
-        if (auto error = run_benchmark_phase(benchmarks, test_run.capture, reporter)) return *error;
+        if (auto error = run_benchmark_phase(benchmarks, test_run.capture, events)) return *error;
     }
-    return reporter.on_run_finish(std::chrono::steady_clock::now() - start);
+    RunInProgress::Update update(run);
+    auto finished = reporter.on_run_finish(std::chrono::steady_clock::now() - start);
+    run.finish(finished && finished.value());
+    return finished;
 }
 
 }  // namespace proctor

@@ -12,6 +12,8 @@
 #include "run/current_test.hpp"
 #include "run/failure_report.hpp"
 #include "run/perform_run.hpp"
+#include "run/premature_exit_file.hpp"
+#include "run/registry_check.hpp"
 #include "run/run_hooks.hpp"
 #include "run/select_tests.hpp"
 #include "run/standard_streams.hpp"
@@ -24,13 +26,21 @@ namespace {
 
 constexpr int failure_status = 101;
 
-[[noreturn]] void exit_with_error(const std::string& text) {
-    (void)write_standard_stream(platform::stderr_fd, "error: " + text + "\n");
-    platform::exit_process(failure_status);
+// Every end the harness chooses is a normal end, also with status 101.
+[[noreturn]] void end_process(int status) {
+    remove_premature_exit_file();
+    platform::exit_process(status);
 }
 
-// Returns when help or a listing was written or the run succeeded.
+[[noreturn]] void exit_with_error(const std::string& text) {
+    (void)write_standard_stream(platform::stderr_fd, "error: " + text + "\n");
+    end_process(failure_status);
+}
+
+// Returns when help or a listing was written or the run succeeded. A registry
+// the harness refuses stops the program before anything else happens.
 void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
+    if (auto error = registry_error(registry)) exit_with_error(*error);
     const platform::ProcessEnvironment environment;
     LockedStandardStream standard_output(platform::stdout_fd);
     LockedStandardStream standard_error(platform::stderr_fd);
@@ -57,7 +67,7 @@ void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
     const auto succeeded = perform_run(registry, options, environment, *terminal,
                                        use_color(options, platform::stdout_is_terminal(), environment), hooks);
     if (!succeeded) exit_with_error(succeeded.error().description);
-    if (!succeeded.value()) platform::exit_process(failure_status);
+    if (!succeeded.value()) end_process(failure_status);
     if (capture) {
         set_capture_inheritance(false);
         std::set_terminate(nullptr);
@@ -75,16 +85,18 @@ void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     route_standard_streams();
     set_current_thread_name("main");
     try {
+        create_premature_exit_file(platform::ProcessEnvironment{});
         run_entry_sequence(registry, hooks);
     } catch (const platform::ThreadEndingUnwind&) {
         throw;
     } catch (const TestFailure&) {
         // fail() has written the report.
-        platform::exit_process(failure_status);
+        end_process(failure_status);
     } catch (...) {
         write_failure_report(failure_report_message(caught_exception_payload()), SourceLocation::current());
-        platform::exit_process(failure_status);
+        end_process(failure_status);
     }
+    remove_premature_exit_file();
 }
 
 }  // namespace proctor

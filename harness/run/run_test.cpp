@@ -7,12 +7,14 @@
 
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
+#include "run/standard_streams.hpp"
 
 namespace proctor {
 
-TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, const std::shared_ptr<TestContext>& test) {
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test) {
     std::optional<std::chrono::nanoseconds> duration;
     BodyEnding ending = [&] {
+        reset_standard_stream_states();
         TestScope scope(test, settings.capture);
         if (!settings.time_limits) return call_test_body(entry);
         const auto start = std::chrono::steady_clock::now();
@@ -23,19 +25,19 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, con
     if (settings.after_body != nullptr) settings.after_body();
     ending = with_recorded_failures(std::move(ending), test->finish());
     TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
-    return TestResult{entry, std::move(outcome), duration, test->output().take()};
+    return TestResult{entry, std::move(outcome), duration, test->output().contents()};
 }
 
-TestResult run_benchmark(const TestEntry& entry, bool capture) {
-    auto test = std::make_shared<TestContext>(entry_location(entry), entry.name);
+TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
     BenchTimer timer(BenchTimer::Mode::measure);
     const bool stopped = [&] {
+        reset_standard_stream_states();
         TestScope scope(test, capture);
         return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
     const bool failed = stopped || !test->finish().empty();
     TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
-    return TestResult{entry, std::move(outcome), std::nullopt, test->output().take()};
+    return TestResult{entry, std::move(outcome), std::nullopt, test->output().contents()};
 }
 
 }  // namespace proctor

@@ -19,16 +19,18 @@ struct TestRunSettings {
     void (*after_body)() = nullptr;
 };
 
-// Runs one test on the calling thread for `test` (a fresh context), with its
-// output captured (when capture is on), and judges how it ended. The duration
-// is only measured when time limits are configured. The result takes the
-// test's captured output; failures recorded after it is judged no longer count
-// (see TestContext::finish).
-TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, const std::shared_ptr<TestContext>& test);
+// The worker body: runs one test on the calling thread with its output
+// captured into `test`'s buffer (when capture is on) and judges how it ended,
+// with the failures its checks recorded in `test` until then; later ones no
+// longer count (see TestContext::finish). The duration is only measured when
+// time limits are configured. The standard streams' error states are cleared
+// first, so that a test that left std::cout failed does not silence the tests
+// after it.
+TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test);
 
 // Measures one benchmark on the calling thread with the same capture rule:
 // Measured with its summary, or Failed when it stopped. No duration.
-TestResult run_benchmark(const TestEntry& entry, bool capture);
+TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test);
 
 // The result of a test that is not run: Ignored, with no duration and no output.
 inline TestResult ignored_result(const TestEntry& entry) {

@@ -39,6 +39,14 @@ void prints_then_fails() {
     fail("it broke");
 }
 
+// Leaves every standard stream failed, as printing a null text does.
+void breaks_the_streams() {
+    const char* volatile nothing = nullptr;
+    std::cout << nothing;
+    std::cerr.setstate(std::ios::failbit);
+    std::clog.setstate(std::ios::badbit);
+}
+
 void throws_runtime_error() { throw std::runtime_error("bad state"); }
 void throws_int() { throw 7; }
 int returns_two() { return 2; }
@@ -149,6 +157,14 @@ TEST_F(RunTest, NonZeroTerminationValueFailsWithoutAReport) {
     EXPECT_EQ(result.output, "");
 }
 
+TEST_F(RunTest, StreamsLeftFailedByATestWorkAgainInTheNext) {
+    EXPECT_EQ(run(test("breaks", &breaks_the_streams)).outcome, TestOutcome::ok());
+    EXPECT_TRUE(std::cout.fail());
+    const TestResult next = run(test("prints", &prints_everywhere));
+    EXPECT_EQ(next.output, "out 1\nerr\nlog\nout again\n");
+    EXPECT_TRUE(std::cout.good() && std::cerr.good() && std::clog.good());
+}
+
 TEST_F(RunTest, BenchmarkBodyRunsOnceAsATest) {
     bench_calls = 0;
     EXPECT_EQ(run(bench("counts", &counts_bench_calls)).outcome, TestOutcome::ok());
@@ -156,7 +172,7 @@ TEST_F(RunTest, BenchmarkBodyRunsOnceAsATest) {
 }
 
 TEST_F(RunTest, BenchmarkIsMeasuredOrFails) {
-    const TestResult measured = run_benchmark(bench("with_bytes", &benchmark_with_bytes), true);
+    const TestResult measured = run_benchmark(bench("with_bytes", &benchmark_with_bytes), true, std::make_shared<TestContext>());
     ASSERT_EQ(measured.outcome.kind(), TestOutcome::Kind::measured);
     const BenchSummary& summary = measured.outcome.summary();
     EXPECT_LE(summary.min, summary.median);
@@ -164,7 +180,7 @@ TEST_F(RunTest, BenchmarkIsMeasuredOrFails) {
     EXPECT_GT(summary.megabytes_per_second, 0u);
     EXPECT_FALSE(measured.duration.has_value());
 
-    const TestResult failed = run_benchmark(bench("fails", &failing_benchmark), true);
+    const TestResult failed = run_benchmark(bench("fails", &failing_benchmark), true, std::make_shared<TestContext>());
     EXPECT_EQ(failed.outcome, TestOutcome::failed());
     EXPECT_NE(failed.output.find("\nno\n"), std::string::npos);
 }
@@ -216,7 +232,7 @@ TEST_F(RunTest, RecordedFailuresFailTheTestWithEveryMessageInOrder) {
 
 TEST_F(RunTest, RecordedFailuresFailABenchmark) {
     const TestEntry entry = bench("benchmark_with_failing_check", &benchmark_with_failing_check);
-    const TestResult measured = run_benchmark(entry, true);
+    const TestResult measured = run_benchmark(entry, true, std::make_shared<TestContext>());
     EXPECT_EQ(measured.outcome, TestOutcome::failed());
     EXPECT_NE(measured.output.find(":\ncheck failed: after measuring\n"), std::string::npos) << measured.output;
     EXPECT_EQ(run(entry).outcome, TestOutcome::failed());

@@ -1,5 +1,6 @@
 #include <proctor/spawn_thread.hpp>
 
+#include "platform/fatal_signals.hpp"
 #include "platform/thread.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -16,6 +17,8 @@ SpawnedThreadContext SpawnedThreadContext::of_calling_thread() {
 }
 
 void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
+    // A helper thread that overflows its stack is reported like its test.
+    const platform::ThreadCrashStack crash_stack;
     const auto test = std::static_pointer_cast<TestContext>(test_);
     TestScope scope(test, capture_output_);
     if (test == nullptr) {

@@ -53,6 +53,12 @@ IoStatus write_standard_stream(int fd, std::string_view bytes) {
     return platform::write_all(fd, bytes);
 }
 
+void reset_standard_stream_states() {
+    for (std::ostream* stream : {&std::cout, &std::cerr, &std::clog}) {
+        if (!stream->good()) stream->clear();
+    }
+}
+
 void route_standard_streams() {
     // Never destroyed: the streams stay usable until the process ends.
     static RoutingStreamBuffer* const output = new RoutingStreamBuffer(platform::stdout_fd);

@@ -20,6 +20,11 @@ IoStatus write_standard_stream(int fd, std::string_view bytes);
 // has one and to the console otherwise. Idempotent; call before threads start.
 void route_standard_streams();
 
+// Clears the error state of std::cout, std::cerr and std::clog where one is
+// set. A stream that is fine is not written, so tests that print at the same
+// time are not disturbed.
+void reset_standard_stream_states();
+
 // Standard output or standard error as an OutputStream, under the console lock.
 class LockedStandardStream final : public OutputStream {
 public:

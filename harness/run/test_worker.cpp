@@ -8,6 +8,8 @@
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
 #include "run/call_test_body.hpp"
+#include "run/current_test.hpp"
+#include "run/run_in_progress.hpp"
 #include "run/standard_streams.hpp"
 #include "run/test_context.hpp"
 
@@ -40,20 +42,28 @@ private:
     std::shared_ptr<TestContext> test_;
 };
 
-// On the coordinating thread: nothing is left to take in the results.
+// On the coordinating thread: nothing is left to take in the results. The
+// report is finished as for a premature exit, naming the test, and the process
+// ends; never returns.
 class EndRunWhenThreadEnds final : public TestThreadEnd {
 public:
-    explicit EndRunWhenThreadEnds(std::string_view test_name)
+    EndRunWhenThreadEnds(std::string_view test_name, std::shared_ptr<TestContext> test)
         : message_("error: test `" + std::string(test_name) +
-                   "` ended the thread that runs the tests; the run cannot go on\n") {}
+                   "` ended the thread that runs the tests; the run cannot go on\n"),
+          test_(std::move(test)) {}
 
     void on_thread_end() noexcept override {
-        (void)write_standard_stream(platform::stderr_fd, message_);
+        // The unwinding has left the test's scope; the ending finds the test here.
+        const TestScope scope(test_, false);
+        if (!RunInProgress::complete_report(platform::thread_end_call, false)) {
+            (void)write_standard_stream(platform::stderr_fd, message_);
+        }
         platform::exit_process(failure_status);
     }
 
 private:
     std::string message_;
+    std::shared_ptr<TestContext> test_;
 };
 
 // The text of the exception being handled, without allocating; call only in a handler.
@@ -72,15 +82,14 @@ std::string_view handled_exception_text() noexcept {
 std::unique_ptr<TestThreadEnd> thread_end_for(TestThread thread, const TestEntry& entry,
                                               const std::shared_ptr<ResultChannel>& channel,
                                               ResultChannel::Slot slot, const std::shared_ptr<TestContext>& test) {
-    if (thread == TestThread::coordinating) return std::make_unique<EndRunWhenThreadEnds>(entry.name);
+    if (thread == TestThread::coordinating) return std::make_unique<EndRunWhenThreadEnds>(entry.name, test);
     return std::make_unique<DeliverWhenThreadEnds>(channel, slot, test);
 }
 
 }  // namespace
 
-void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings,
+void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
                           const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread) {
-    std::shared_ptr<TestContext> test;
     // Not owned by the stack: a thread ending inside the test unwinds it (or
     // drops it) before the action runs.
     TestThreadEnd* left = nullptr;
@@ -90,7 +99,6 @@ void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& setting
         left = nullptr;
     };
     try {
-        test = std::make_shared<TestContext>(entry_location(entry), entry.name);
         std::unique_ptr<TestThreadEnd> action = thread_end_for(thread, entry, channel, slot, test);
         platform::set_thread_end_action(*action);
         left = action.release();
@@ -98,11 +106,14 @@ void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& setting
         withdraw();
         channel->deliver(slot, std::move(result));
     } catch (const platform::ThreadEndingUnwind&) {
-        throw;  // the action left for the thread's end delivers
+        // On a worker, the action left for the thread's end delivers. The
+        // coordinating thread's unwinding would take the run's report with it:
+        // the run ends here, before it goes further.
+        if (thread == TestThread::coordinating && left != nullptr) left->on_thread_end();
+        throw;
     } catch (...) {
         if (left != nullptr) withdraw();
-        channel->deliver_failure(slot, harness_failure_message, handled_exception_text(),
-                                 test != nullptr ? test->output().take() : std::string());
+        channel->deliver_failure(slot, harness_failure_message, handled_exception_text(), test->output().take());
     }
 }
 

@@ -18,8 +18,8 @@ inline constexpr std::string_view thread_ended_message = "the test's thread was 
 // more threads, the coordinating thread, which cannot go on without it.
 enum class TestThread { worker, coordinating };
 
-// Runs the test on the calling thread (see run_test) and delivers exactly one
-// result for it to `slot`, whatever happens:
+// Runs the test on the calling thread for `test` (see run_test) and delivers
+// exactly one result for it to `slot`, whatever happens:
 //  - normally, the judged result;
 //  - when the harness's own handling of the test throws (std::bad_alloc while
 //    the result is built, say), a failure with harness_failure_message and the
@@ -27,9 +27,10 @@ enum class TestThread { worker, coordinating };
 //  - when the thread ends inside the test (pthread_exit, a cancellation,
 //    ExitThread), on a worker a failure with thread_ended_message and the
 //    output captured so far, as the thread goes away. On the coordinating
-//    thread the run cannot go on: the process ends with status 101 after
-//    writing why to standard error.
-void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings,
+//    thread the run cannot go on: the report of the run in progress is
+//    finished as for a premature exit (see RunInProgress), and the process
+//    ends with status 101.
+void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
                           const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread);
 
 }  // namespace proctor

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
 #include <regex>
 #include <set>
+
+#include <proctor/path_text.hpp>
 
 #include "e2e_process.hpp"
 
@@ -128,6 +131,66 @@ TEST_F(TockRun, ReportsAnAlarmItCannotRecord) {
     const ProgramRun result = tock({"new-alarm", "a", "+1h"}, "body");
     EXPECT_EQ(result.status, intake::ExitStatus::exited(1));
     EXPECT_TRUE(result.err.starts_with("NEW-ALARM-FAILED: cannot create " + (home_ / ".cairn").string())) << result.err;
+}
+
+// Many tools append at once, each a line longer than a stdio buffer: every line
+// arrives whole. The tools all wait on their standard input, which is closed for
+// all of them together, so that their appends meet. With 50 tools an append in
+// several writes still came through whole now and then on two cores. Under a
+// sanitizer or Wine, where a start costs many times as much and the test is
+// there for what the append does with memory, threads or the Windows calls,
+// 20 do.
+TEST_F(TockRun, ConcurrentAppendsKeepEveryLineWhole) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+    constexpr int tools = 20;
+#else
+    constexpr int tools = 150;
+#endif
+    constexpr std::size_t longest_body = 64 * 1024;
+    const auto body_of = [](int i) {
+        return std::string(i % 2 == 0 ? 5000 : longest_body, static_cast<char>('a' + i % 26));
+    };
+    std::vector<intake::StartedChild> started;
+    for (int i = 0; i < tools; ++i) {
+        const std::vector<std::string> arguments = {"new-alarm", "a" + std::to_string(i), "+1h"};
+        auto child = intake::start_child(intake::ChildLaunch{proctor::path_to_utf8(TOCK_PATH), arguments, environment_});
+        ASSERT_TRUE(child.ok()) << child.error().debug_rendering();
+        started.push_back(std::move(child.value()));
+    }
+    for (int i = 0; i < tools; ++i) ASSERT_TRUE(started[i].input.write_all(body_of(i)));
+    for (auto& child : started) child.input.close();
+    for (int i = 0; i < tools; ++i) {
+        std::string err;
+        EXPECT_TRUE(started[i].error.read_to_end(err));
+        const auto status = started[i].process.wait();
+        ASSERT_TRUE(status.ok());
+        EXPECT_EQ(status.value(), intake::ExitStatus::exited(0)) << err;
+    }
+
+    // Each line is {"id":"a<i>","due":<seconds>,"body":"<body of i>"}; a line that is not is shown by its start.
+    const std::string lines = file_bytes(alarms());
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 12 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::set<int> seen;
+    std::size_t start = 0;
+    for (std::size_t end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = lines.substr(start, end - start);
+        const auto piece = [&line](std::size_t from, std::size_t to) {
+            return from <= to && to <= line.size() ? line.substr(from, to - from) : std::string();
+        };
+        const std::size_t id_end = std::min(line.find('"', 8), line.size());
+        const std::size_t due_end = std::min(line.find(',', id_end + 8), line.size());
+        const std::string number = piece(8, id_end);
+        const bool whole = piece(0, 8) == "{\"id\":\"a" && digits(number) && number.size() <= 3 &&
+                           piece(id_end, id_end + 8) == "\",\"due\":" && digits(piece(id_end + 8, due_end)) &&
+                           piece(due_end, line.size()) == ",\"body\":\"" + body_of(std::stoi(number)) + "\"}";
+        ASSERT_TRUE(whole) << "line " << seen.size() + 1 << " of " << line.size() << " bytes: " << line.substr(0, 60);
+        EXPECT_TRUE(seen.insert(std::stoi(number)).second) << "alarm a" << number << " twice";
+    }
+    EXPECT_EQ(start, lines.size()) << "the file ends inside a line";
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(tools));
 }
 
 TEST_F(TockRun, NeverCrashesOnAnyArgumentList) {

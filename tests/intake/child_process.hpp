@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,12 +59,16 @@ private:
     Handle handle_ = no_handle;
 };
 
-// What to start: the program (searched on PATH when it names no directory),
-// its arguments after the program name, and its whole environment.
+// What to start: the program, its arguments after the program name, and its
+// whole environment. With `executable` set, exactly that file is started and
+// `program` is only the name the child gets as its first argument and an error
+// names; without it, `program` is the file, searched on PATH when it names no
+// directory.
 struct ChildLaunch {
     std::string program;
     std::vector<std::string> arguments;
     EnvironmentEntries environment;
+    std::optional<std::filesystem::path> executable = std::nullopt;
 };
 
 // A started child. Destroying one that was not waited for waits for it, so

@@ -175,7 +175,11 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
 
     pid_t pid = 0;
     const int status =
-        ::posix_spawnp(&pid, launch.program.c_str(), &settings.actions, &settings.attributes, argv.data(), envp.data());
+        launch.executable
+            ? ::posix_spawn(&pid, launch.executable->c_str(), &settings.actions, &settings.attributes, argv.data(),
+                            envp.data())
+            : ::posix_spawnp(&pid, launch.program.c_str(), &settings.actions, &settings.attributes, argv.data(),
+                             envp.data());
     if (status != 0) return SystemError::from_os(status, launch.program);
     return StartedChild{ChildProcess(pid), std::move(input[1]), std::move(output[0]), std::move(error[0])};
 }

@@ -180,8 +180,11 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
         // Wine answers ERROR_INTERNAL_ERROR, now and then under load, for a new
         // process that ended before its start-up was done: none of the program
         // has run then, so the start is tried again a few times.
+        // An application name is started as it is: no search of the program's
+        // directory, the current directory or PATH, and no ".exe" added.
+        const wchar_t* const application = launch.executable ? launch.executable->c_str() : nullptr;
         for (int attempt = 1;; ++attempt) {
-            if (CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE,
+            if (CreateProcessW(application, wide_command_line.data(), nullptr, nullptr, TRUE,
                                CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
                                &startup.StartupInfo, &started)) {
                 break;

@@ -39,6 +39,17 @@ std::filesystem::path system_temporary_directory();
 // Creates one directory (not its parents) that only the current user may use.
 SystemStatus create_private_directory(const std::filesystem::path& path);
 
+// Gets an entry ready for removal, without following a link: a directory is
+// made listable, enterable and changeable by its owner where it is not (POSIX:
+// owner read, write and search permission added), and a read-only attribute is
+// cleared (Windows). A change the system refuses is left for the removal to
+// report. Returns whether the entry is a directory whose entries must go first
+// (a link to a directory is not); not_found when there is no entry.
+SystemResult<bool> make_removable(const std::filesystem::path& path);
+
+// Removes one entry: a file, a link (never its target) or an empty directory.
+SystemStatus remove_entry(const std::filesystem::path& path);
+
 // Creates or truncates a file and writes all bytes to it.
 SystemStatus write_file(const std::filesystem::path& path, std::string_view bytes);
 

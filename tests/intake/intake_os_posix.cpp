@@ -1,6 +1,7 @@
 #include "intake/intake_os.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -39,6 +40,20 @@ std::filesystem::path system_temporary_directory() {
 
 SystemStatus create_private_directory(const std::filesystem::path& path) {
     if (::mkdir(path.c_str(), 0700) != 0) return SystemError::from_os(errno, path);
+    return {};
+}
+
+SystemResult<bool> make_removable(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return SystemError::from_os(errno, path);
+    if (!S_ISDIR(info.st_mode)) return false;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU) (void)::chmod(path.c_str(), (info.st_mode & 07777) | S_IRWXU);
+    return true;
+}
+
+// remove() unlinks, or takes a directory away when unlinking refuses one.
+SystemStatus remove_entry(const std::filesystem::path& path) {
+    if (std::remove(path.c_str()) != 0) return SystemError::from_os(errno, path);
     return {};
 }
 

@@ -90,6 +90,26 @@ SystemStatus create_private_directory(const std::filesystem::path& path) {
     return {};
 }
 
+SystemResult<bool> make_removable(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(path);
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        (void)SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    // A symbolic link or junction to a directory is a reparse point: it goes by itself.
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// A directory, or a link to one, goes with RemoveDirectoryW; that takes the link, never its target.
+SystemStatus remove_entry(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(path);
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(path.c_str())
+                                                                       : DeleteFileW(path.c_str());
+    if (!removed) return last_error(path);
+    return {};
+}
+
 SystemStatus write_file(const std::filesystem::path& path, std::string_view bytes) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

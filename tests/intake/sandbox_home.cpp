@@ -1,8 +1,13 @@
 #include "intake/sandbox_home.hpp"
 
 #include <chrono>
+#include <exception>
+#include <iostream>
 #include <mutex>
 #include <string_view>
+#include <vector>
+
+#include <proctor/path_text.hpp>
 
 #include "intake/intake_os.hpp"
 
@@ -22,6 +27,44 @@ std::uint64_t next_source_seed() {
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     std::lock_guard guard(lock);
     return process_generator();
+}
+
+// Removes the entry at `path` with everything below it, going on past entries
+// that stay; those are added to `stays`. A directory is not tried when
+// something in it stays: its own error would only say that it is not empty.
+bool remove_tree(const std::filesystem::path& path, std::vector<SystemError>& stays) {
+    const SystemResult<bool> directory = make_removable(path);
+    if (!directory) {
+        if (directory.error().kind == SystemError::Kind::not_found) return true;
+        stays.push_back(directory.error());
+        return false;
+    }
+    if (directory.value()) {
+        std::vector<std::filesystem::path> entries;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(path, error), end; !error && entry != end;
+             entry.increment(error)) {
+            entries.push_back(entry->path());
+        }
+        if (error) {
+            stays.push_back(SystemError::from_error_code(error, path));
+            return false;
+        }
+        bool emptied = true;
+        for (const std::filesystem::path& entry : entries) emptied = remove_tree(entry, stays) && emptied;
+        if (!emptied) return false;
+    }
+    const SystemStatus removal = remove_entry(path);
+    if (!removal || removal->kind == SystemError::Kind::not_found) return true;
+    stays.push_back(*removal);
+    return false;
+}
+
+std::string stay_line(const SystemError& stay) {
+    std::string line = "warning: cannot remove " + debug_quoted(proctor::path_to_utf8(stay.path.value_or(""))) +
+                       " from the sandbox: " + stay.message;
+    if (stay.os_code) line += " (os error " + std::to_string(*stay.os_code) + ")";
+    return line + "\n";
 }
 
 }  // namespace
@@ -62,10 +105,20 @@ SystemResult<SandboxHome> SandboxHome::create_in(const std::filesystem::path& ba
     return SystemError{SystemError::Kind::already_exists, std::nullopt, "too many temporary files exist", base};
 }
 
+bool SandboxHome::remove() {
+    if (path_.empty() || removed_) return true;
+    std::vector<SystemError> stays;
+    removed_ = remove_tree(path_, stays);
+    for (const SystemError& stay : stays) std::cerr << stay_line(stay);
+    return removed_;
+}
+
+// Only running out of memory can throw here, and then there is nothing left to tell it with.
 SandboxHome::~SandboxHome() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    try {
+        (void)remove();
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace intake

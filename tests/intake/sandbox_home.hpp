@@ -31,7 +31,7 @@ private:
 
 // A fresh private temporary directory that is removed, with everything in
 // it, when the SandboxHome is destroyed (also while a test's failure stop
-// unwinds). Removal errors are ignored.
+// unwinds); see remove().
 class SandboxHome {
 public:
     static constexpr std::uint32_t max_attempts = 65536;
@@ -43,7 +43,9 @@ public:
     // exists already is skipped; any other error ends the search.
     static SystemResult<SandboxHome> create_in(const std::filesystem::path& base, SandboxNameSource& names);
 
-    SandboxHome(SandboxHome&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    SandboxHome(SandboxHome&& other) noexcept : path_(std::move(other.path_)), removed_(other.removed_) {
+        other.path_.clear();
+    }
     SandboxHome& operator=(SandboxHome&&) = delete;
     SandboxHome(const SandboxHome&) = delete;
     ~SandboxHome();
@@ -51,9 +53,20 @@ public:
     // Absolute, native separators, no trailing separator.
     const std::filesystem::path& path() const { return path_; }
 
+    // Removes the directory with everything in it. Directories in the way are
+    // made listable, enterable and changeable by their owner (read-only
+    // attributes cleared on Windows), and an entry that cannot be removed does
+    // not stop the others. Each entry that stays is named on standard error in
+    // one line with the system's reason (a directory that stays only because
+    // something in it stays is not named again). Returns whether the directory
+    // is gone. Safe to call again: once the directory is gone it does nothing,
+    // otherwise it tries again what is left. Not for two threads at once.
+    bool remove();
+
 private:
     explicit SandboxHome(std::filesystem::path path) : path_(std::move(path)) {}
     std::filesystem::path path_;
+    bool removed_ = false;
 };
 
 }  // namespace intake

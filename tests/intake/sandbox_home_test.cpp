@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <proctor/path_text.hpp>
 #include <proctor/proctor.hpp>
@@ -118,6 +126,123 @@ TEST_F(SandboxHomeTest, RemovedWithEverythingInItOnReturnAndOnAStop) {
     ASSERT_FALSE(stopped.empty());
     EXPECT_FALSE(fs::exists(stopped));
     EXPECT_TRUE(fs::is_empty(base_));
+}
+
+// What the test writes to std::cerr while it lives.
+class CapturedErrors {
+public:
+    CapturedErrors() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
+
+// Removal as a user meets it. Root passes every permission check, so as root
+// the tests run with the effective ids of an unprivileged user and give that
+// user the base directory.
+class SandboxRemovalTest : public SandboxHomeTest {
+protected:
+#ifndef _WIN32
+    static constexpr uid_t unprivileged = 65534;
+
+    void SetUp() override {
+        SandboxHomeTest::SetUp();
+        if (::geteuid() != 0) return;
+        ASSERT_EQ(::chown(base_.c_str(), unprivileged, unprivileged), 0);
+        ASSERT_EQ(::setegid(unprivileged), 0);
+        lowered_ = ::seteuid(unprivileged) == 0;
+        if (!lowered_) (void)::setegid(0);
+        ASSERT_TRUE(lowered_);
+    }
+    void TearDown() override {
+        // Restored first in case a test stopped early: the base must be removable.
+        if (lowered_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+        SandboxHomeTest::TearDown();
+    }
+
+    bool lowered_ = false;
+#endif
+
+    SandboxHome new_sandbox() {
+        RandomSandboxNames names;
+        auto home = SandboxHome::create_in(base_, names);
+        if (!home) throw std::runtime_error(home.error().debug_rendering());
+        return std::move(home.value());
+    }
+};
+
+// Sets the entry read-only: for a directory, its owner may still list it but
+// not change it (POSIX), or it carries the read-only attribute (Windows).
+void make_read_only(const fs::path& path) {
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), GetFileAttributesW(path.c_str()) | FILE_ATTRIBUTE_READONLY));
+#else
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec);
+#endif
+}
+
+TEST_F(SandboxRemovalTest, ReadOnlyDirectoriesAreRemovedWithWhatIsInThem) {
+    fs::path removed;
+    const CapturedErrors errors;
+    {
+        const SandboxHome home = new_sandbox();
+        removed = home.path();
+        const fs::path locked = removed / "locked";
+        fs::create_directories(locked / "inner");
+        ASSERT_FALSE(write_file(locked / "alarms.jsonl", "{}\n"));
+        ASSERT_FALSE(write_file(locked / "inner" / "file", "bytes"));
+        make_read_only(locked / "alarms.jsonl");
+        make_read_only(locked / "inner");
+        make_read_only(locked);
+#ifndef _WIN32
+        fs::permissions(locked / "inner", fs::perms::none);  // not even listable
+#endif
+    }
+    EXPECT_FALSE(fs::exists(removed));
+    EXPECT_EQ(errors.text(), "");
+}
+
+// The test makes one entry impossible to remove: on POSIX the sandbox itself,
+// by a base directory that lets nothing go; on Windows a file held open.
+TEST_F(SandboxRemovalTest, WhatStaysIsNamedAndALaterCallFinishes) {
+    const CapturedErrors errors;
+    SandboxHome home = new_sandbox();
+    fs::create_directories(home.path() / "dir");
+    ASSERT_FALSE(write_file(home.path() / "dir" / "file", "bytes"));
+    ASSERT_FALSE(write_file(home.path() / "other", "bytes"));
+#ifdef _WIN32
+    const fs::path stays = home.path() / "dir" / "file";
+    const HANDLE held = CreateFileW(stays.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto release = [&] { CloseHandle(held); };
+#else
+    const fs::path stays = home.path();
+    fs::permissions(base_, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto release = [&] { fs::permissions(base_, fs::perms::owner_all); };
+#endif
+
+    EXPECT_FALSE(home.remove());
+    const std::string named =
+        "warning: cannot remove " + debug_quoted(proctor::path_to_utf8(stays)) + " from the sandbox: ";
+    const std::string first = errors.text();
+    EXPECT_TRUE(first.starts_with(named)) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+#ifndef _WIN32
+    EXPECT_TRUE(first.ends_with(": Permission denied (os error 13)\n")) << first;
+#endif
+    EXPECT_FALSE(fs::exists(home.path() / "other"));
+    EXPECT_TRUE(fs::exists(stays));
+
+    release();
+    EXPECT_TRUE(home.remove());
+    EXPECT_TRUE(home.remove());
+    EXPECT_FALSE(fs::exists(home.path()));
+    EXPECT_EQ(errors.text(), first);
 }
 
 TEST_F(SandboxHomeTest, SandboxesCreatedTogetherGetDifferentNames) {

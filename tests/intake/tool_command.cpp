@@ -73,7 +73,8 @@ SystemResult<ToolOutput> ToolCommand::run_to_completion() const {
                            [&](const auto& entry) { return same_environment_name(entry.first, inherited.first); });
     });
     environment.insert(environment.end(), overlay_.begin(), overlay_.end());
-    return intake::run_to_completion(ChildLaunch{program_, arguments_, std::move(environment)}, stdin_bytes_);
+    return intake::run_to_completion(ChildLaunch{program_, arguments_, std::move(environment), executable_},
+                                     stdin_bytes_);
 }
 
 std::string ToolLookupError::debug_rendering() const {
@@ -105,11 +106,16 @@ proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view 
 
 proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name, const ToolLookupContext& context) {
     std::filesystem::path tool = locate_tool_executable(name, context);
+    // Fixed against the current directory once, so that the file checked here is
+    // the file started, whatever PATH holds or the current directory becomes.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(tool, error)) return ToolLookupError{std::move(tool)};
+    std::filesystem::path file = std::filesystem::absolute(tool, error);
+    if (error || !std::filesystem::is_regular_file(file, error)) return ToolLookupError{std::move(tool)};
 
     const std::string* runner = find_variable(context.environment, runner_variable);
-    if (runner == nullptr || !proctor::is_valid_utf8(*runner)) return ToolCommand(proctor::path_to_utf8(tool), {});
+    if (runner == nullptr || !proctor::is_valid_utf8(*runner)) {
+        return ToolCommand(proctor::path_to_utf8(tool), {}, std::move(file));
+    }
     std::vector<std::string> pieces = split_at_single_spaces(*runner);
     std::string program = std::move(pieces.front());
     pieces.erase(pieces.begin());

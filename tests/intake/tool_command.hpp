@@ -19,10 +19,13 @@ namespace intake {
 // A prepared, not yet started run of a tool. The child gets this process's
 // environment with the overlay entries added (an entry replaces an inherited
 // variable of the same name) and starts in this process's current directory.
+// The program is started as ChildLaunch says: exactly `executable` when that is
+// given, else `program` (searched on PATH when it names no directory).
 class ToolCommand {
 public:
-    ToolCommand(std::string program, std::vector<std::string> arguments)
-        : program_(std::move(program)), arguments_(std::move(arguments)) {}
+    ToolCommand(std::string program, std::vector<std::string> arguments,
+                std::optional<std::filesystem::path> executable = std::nullopt)
+        : program_(std::move(program)), arguments_(std::move(arguments)), executable_(std::move(executable)) {}
 
     ToolCommand& add_args(std::initializer_list<std::string_view> values);
     ToolCommand& add_arg(std::string_view value);
@@ -34,6 +37,7 @@ public:
     SystemResult<ToolOutput> run_to_completion() const;
 
     const std::string& program() const { return program_; }
+    const std::optional<std::filesystem::path>& executable() const { return executable_; }
     const std::vector<std::string>& arguments() const { return arguments_; }
     const EnvironmentEntries& environment_overlay() const { return overlay_; }
     const std::optional<std::string>& stdin_bytes() const { return stdin_bytes_; }
@@ -41,6 +45,7 @@ public:
 private:
     std::string program_;
     std::vector<std::string> arguments_;
+    std::optional<std::filesystem::path> executable_;
     EnvironmentEntries overlay_;
     std::optional<std::string> stdin_bytes_;
 };
@@ -76,6 +81,10 @@ struct ToolLookupContext {
 std::filesystem::path locate_tool_executable(std::string_view name, const ToolLookupContext& context);
 
 // A command that starts the located tool, through the runner when one is set.
+// Without a runner it starts the very file that was found to be a regular file,
+// by its absolute path: a bare name is not looked up on PATH. Its program text
+// stays the located path as given. A runner that names no directory is
+// searched on PATH.
 proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name);
 proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name, const ToolLookupContext& context);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <proctor/proctor.hpp>
+#include <proctor/testing/scoped_variable.hpp>
 
 #include "intake/sandbox_home.hpp"
 
@@ -10,6 +13,7 @@ namespace intake {
 namespace {
 
 namespace fs = std::filesystem;
+using proctor::testing::ScopedVariable;
 
 // The tool's file name on this platform ("tock.exe" on Windows).
 const std::string tock_file = "tock" + std::string(executable_suffix);
@@ -91,6 +95,7 @@ TEST_F(ToolLookupTest, CommandNeedsARegularFile) {
     const auto found = tool_command_for("tock", context({}));
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found.value().program(), tool.string());
+    EXPECT_EQ(found.value().executable(), tool);
     EXPECT_TRUE(found.value().arguments().empty());
     EXPECT_TRUE(found.value().environment_overlay().empty());
     EXPECT_FALSE(found.value().stdin_bytes().has_value());
@@ -113,6 +118,7 @@ TEST_F(ToolLookupTest, RunnerSplitsAtSingleSpaces) {
         ASSERT_TRUE(command.ok());
         EXPECT_EQ(command.value().program(), c.program) << c.runner;
         EXPECT_EQ(command.value().arguments(), c.arguments) << c.runner;
+        EXPECT_FALSE(command.value().executable().has_value()) << c.runner;
     }
     const auto not_text = tool_command_for("tock", context({{std::string(runner_variable), "emu\xff"}}));
     ASSERT_TRUE(not_text.ok());
@@ -127,6 +133,61 @@ TEST_F(ToolLookupTest, RunnerStartsTheToolWithTheTestsArguments) {
     auto output = command.value().add_args({"new-alarm", "test-id"}).run_to_completion();
     ASSERT_TRUE(output.ok()) << output.error().debug_rendering();
     EXPECT_EQ(output.value().stdout_bytes, tool + std::string("\0new-alarm\0test-id\0", 19));
+}
+
+// Makes a directory the current one while it lives.
+class ScopedCurrentDirectory {
+public:
+    explicit ScopedCurrentDirectory(const fs::path& directory) : previous_(fs::current_path()) {
+        fs::current_path(directory);
+    }
+    ~ScopedCurrentDirectory() { fs::current_path(previous_); }
+    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+// A bare tool name is found in the current directory, and that very file is
+// started, though a file of the same name comes first on PATH. A runner that
+// names no directory is looked up on PATH. Every tool here writes its own path.
+TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
+    const fs::path on_path = root() / "on-path";
+    const fs::path here = root() / "here";
+    const std::string runner_file = "path-runner" + std::string(executable_suffix);
+    fs::create_directories(on_path);
+    fs::create_directories(here);
+    for (const fs::path& copy : {on_path / tock_file, here / tock_file, on_path / runner_file}) {
+        fs::copy_file(PIPE_CHILD_PATH, copy);
+    }
+#ifdef _WIN32
+    const char separator = ';';
+#else
+    const char separator = ':';
+#endif
+    const char* inherited_path = std::getenv("PATH");
+    const ScopedVariable path("PATH",
+                              on_path.string() + (inherited_path ? separator + std::string(inherited_path) : ""));
+    const ScopedCurrentDirectory current(here);
+
+    const struct {
+        EnvironmentEntries environment;
+        fs::path started;
+    } cases[] = {
+        {{{"PROCTOR_BIN_tock", tock_file}}, here / tock_file},
+        {{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "path-runner own-path"}},
+         on_path / runner_file},
+    };
+    for (const auto& c : cases) {
+        auto command = tool_command_for("tock", context(c.environment));
+        ASSERT_TRUE(command.ok()) << command.error().debug_rendering();
+        auto output = command.value().add_arg("own-path").run_to_completion();
+        ASSERT_TRUE(output.ok()) << output.error().debug_rendering();
+        std::error_code error;
+        EXPECT_TRUE(fs::equivalent(output.value().stdout_bytes, c.started, error))
+            << output.value().stdout_bytes << " started instead of " << c.started;
+    }
 }
 
 #if defined(__x86_64__) && defined(__linux__)

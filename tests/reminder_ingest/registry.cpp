@@ -1,7 +1,5 @@
 #include "reminder_ingest/registry.hpp"
 
-#include <array>
-
 #include "reminder_ingest/intake_tests.hpp"
 #include "reminder_ingest/stop_locations.hpp"
 
@@ -22,11 +20,9 @@ constexpr proctor::TestEntry stdin_body_accepted_entry =
         .at(source_file, 42, 4)
         .with_kind(proctor::TestKind::integration);
 
-constexpr std::array<const proctor::TestEntry*, 3> entries = {
-    &message_file_body_accepted_entry,
-    &positional_mangled_body_rejected_entry,
-    &stdin_body_accepted_entry,
-};
+// In name order: the compiler refuses any other.
+constexpr auto entries = proctor::registry_of(message_file_body_accepted_entry, positional_mangled_body_rejected_entry,
+                                              stdin_body_accepted_entry);
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 #include "alarm_store.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <proctor/path_text.hpp>
 
@@ -34,6 +32,16 @@ std::string alarm_line(const Alarm& alarm) {
            ",\"body\":" + json_string(alarm.body) + "}\n";
 }
 
+const char* failed_step(AppendFailure::Step step) {
+    switch (step) {
+        case AppendFailure::Step::open: return "cannot open";
+        case AppendFailure::Step::lock: return "cannot lock";
+        case AppendFailure::Step::read: return "cannot read";
+        case AppendFailure::Step::write: break;
+    }
+    return "cannot write";
+}
+
 }  // namespace
 
 std::filesystem::path alarm_file(const std::filesystem::path& home) { return home / ".cairn" / "alarms.jsonl"; }
@@ -44,16 +52,10 @@ std::optional<std::string> record_alarm(const std::filesystem::path& home, const
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return "cannot create " + proctor::path_to_utf8(file.parent_path()) + ": " + error.message();
 
-    std::FILE* stream = open_file(proctor::path_to_utf8(file), "ab");
-    if (stream == nullptr) return "cannot open " + proctor::path_to_utf8(file) + ": " + std::strerror(errno);
-    // One write per alarm, so that tools appending at once never mix their lines.
-    const std::string line = alarm_line(alarm);
-    const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
-    const int write_errno = errno;
-    const bool closed = std::fclose(stream) == 0;
-    if (!written) return "cannot write " + proctor::path_to_utf8(file) + ": " + std::strerror(write_errno);
-    if (!closed) return "cannot write " + proctor::path_to_utf8(file) + ": " + std::strerror(errno);
-    return std::nullopt;
+    const std::string path = proctor::path_to_utf8(file);
+    const auto failure = append_line(path, alarm_line(alarm));
+    if (!failure) return std::nullopt;
+    return std::string(failed_step(failure->step)) + " " + path + ": " + failure->reason;
 }
 
 }  // namespace tock

@@ -20,8 +20,8 @@ struct BodyResult {
 // Positional words become one body, separated by single spaces.
 std::string join_words(const std::vector<std::string>& words);
 
-// Checks raw body bytes: at most max_body_bytes, valid UTF-8, not blank. The
-// line ends at the end are not part of the body.
+// Checks raw body bytes. The line ends at the end are not part of the body;
+// what remains must be at most max_body_bytes, valid UTF-8 and not blank.
 BodyResult checked_body(std::string bytes);
 
 // Reads the body from where the request names and checks it.

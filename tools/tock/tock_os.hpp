@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tock {
@@ -21,5 +22,18 @@ std::optional<std::string> environment_value(const char* name);
 
 // std::fopen for a file named by UTF-8 text.
 std::FILE* open_file(const std::string& path, const char* mode);
+
+// An append that did not happen: the step that failed and the system's reason.
+struct AppendFailure {
+    enum class Step { open, lock, read, write } step;
+    std::string reason;
+};
+
+// Appends `line` to the file at `path`, creating the file when missing, so that
+// tools appending to one file at once never mix their bytes: under an exclusive
+// lock on the file, through a handle that writes only at the file's end, in one
+// write where the system takes it whole. A file that does not end in a line
+// feed gets one first, so that its last line stays whole.
+std::optional<AppendFailure> append_line(const std::string& path, std::string_view line);
 
 }  // namespace tock

@@ -92,6 +92,37 @@ TEST(CheckedBody, TrimsLineEndsAndRefusesBadBodies) {
     EXPECT_TRUE(checked_body(std::string(max_body_bytes, 'x')).error.empty());
 }
 
+// The limit holds for the body without its line ends, however many follow it,
+// also when it is read in pieces from a file.
+TEST(ReadBody, LimitAppliesAfterTheLineEndsAreDropped) {
+    const std::string longest(max_body_bytes, 'x');
+    const std::string too_long = "body is longer than 65536 bytes";
+    const struct {
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {longest + "\n", ""},
+        {longest + "\r\n", ""},
+        {longest + std::string(20000, '\n'), ""},
+        {longest + "y\n", too_long},
+        {longest + std::string(20000, '\n') + "y", too_long},
+        {std::string(100000, '\n'), "empty body"},
+    };
+    const std::filesystem::path message = std::filesystem::path(::testing::TempDir()) / "tock_read_body_message";
+    for (const auto& c : cases) {
+        const std::string shape = std::to_string(c.bytes.size()) + " bytes ending in " +
+                                  std::to_string(static_cast<int>(c.bytes.back()));
+        EXPECT_EQ(checked_body(c.bytes).error, c.error) << shape;
+        std::ofstream(message, std::ios::binary) << c.bytes;
+        const BodyResult from_file = read_body(FromMessageFile{message.string()});
+        EXPECT_EQ(from_file.error, c.error) << shape;
+        if (c.error.empty()) {
+            EXPECT_TRUE(from_file.text == longest) << shape;
+        }
+    }
+    std::filesystem::remove(message);
+}
+
 TEST(AlarmStore, AppendsOneEscapedLinePerAlarm) {
     const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "tock_alarm_store_home";
     std::filesystem::remove_all(home);
@@ -102,6 +133,24 @@ TEST(AlarmStore, AppendsOneEscapedLinePerAlarm) {
     EXPECT_EQ(content.str(),
               "{\"id\":\"a\",\"due\":100,\"body\":\"say \\\"hi\\\"\\\\\\u000a\\u0001\"}\n"
               "{\"id\":\"b\",\"due\":200,\"body\":\"caf\xc3\xa9\"}\n");
+    std::filesystem::remove_all(home);
+}
+
+// A last line left without its line feed (an editor, a tool that stopped part
+// way) stays as it is, and the new alarm goes on a line of its own.
+TEST(AlarmStore, EndsAnUnfinishedLastLineBeforeAppending) {
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "tock_alarm_store_unfinished";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(alarm_file(home).parent_path());
+    std::ofstream(alarm_file(home), std::ios::binary) << "{\"id\":\"old\",\"due\":1,\"body\":\"kept\"}";
+    ASSERT_FALSE(record_alarm(home, Alarm{"a", 100, "x"}).has_value());
+    ASSERT_FALSE(record_alarm(home, Alarm{"b", 200, "y"}).has_value());
+    std::stringstream content;
+    content << std::ifstream(alarm_file(home), std::ios::binary).rdbuf();
+    EXPECT_EQ(content.str(),
+              "{\"id\":\"old\",\"due\":1,\"body\":\"kept\"}\n"
+              "{\"id\":\"a\",\"due\":100,\"body\":\"x\"}\n"
+              "{\"id\":\"b\",\"due\":200,\"body\":\"y\"}\n");
     std::filesystem::remove_all(home);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <proctor/required_standard.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -4,10 +4,14 @@
 // values and stop a failing test, measure benchmarks, start threads that work
 // for the test that started them, and hand the registry to the harness from main().
 
+#include <proctor/required_standard.hpp>
+
 #include <proctor/bench_timer.hpp>
 #include <proctor/check.hpp>
 #include <proctor/fail.hpp>
+#include <proctor/registration.hpp>
 #include <proctor/run_registry.hpp>
+#include <proctor/sorted_registry.hpp>
 #include <proctor/source_location.hpp>
 #include <proctor/spawn_thread.hpp>
 #include <proctor/test_entry.hpp>

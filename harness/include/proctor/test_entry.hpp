@@ -1,11 +1,15 @@
 #pragma once
 
+#include <proctor/required_standard.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <proctor/source_location.hpp>
 
 namespace proctor {
 
@@ -53,7 +57,7 @@ using TestBody = std::variant<VoidTestFunction, CodeTestFunction, BenchFunction>
 
 // The static description of one registered test. Entries are built at compile
 // time with the helpers below, e.g.
-//   constexpr auto entry = proctor::test("adds", &adds).at("tests/math", 12, 6).ignore("slow");
+//   constexpr auto entry = proctor::test("adds", &adds).at("tests/math", 12, 6).ignored("slow");
 struct TestEntry {
     std::string_view name{};
     NameAlignment alignment = NameAlignment::none;
@@ -120,22 +124,30 @@ struct TestEntry {
     }
 };
 
+// Each entry records where it is declared: the call's file, line and column
+// start the span of the entry's name (the column is the one the compiler gives
+// the call). .at(...) replaces that span.
 // The body is set while the entry is built: clang cannot switch a variant's
 // alternative by assignment in a constant expression.
-constexpr TestEntry test(std::string_view name, VoidTestFunction function) {
-    return TestEntry{.name = name, .body = function};
+constexpr TestEntry test(std::string_view name, VoidTestFunction function,
+                         SourceLocation where = SourceLocation::current()) {
+    return TestEntry{.name = name, .body = function}.at(where.file, where.line, where.column);
 }
 
-constexpr TestEntry test(std::string_view name, CodeTestFunction function) {
-    return TestEntry{.name = name, .body = function};
+constexpr TestEntry test(std::string_view name, CodeTestFunction function,
+                         SourceLocation where = SourceLocation::current()) {
+    return TestEntry{.name = name, .body = function}.at(where.file, where.line, where.column);
 }
 
 // Benchmark names are aligned in columns when benchmarks run as benchmarks.
-constexpr TestEntry bench(std::string_view name, BenchFunction function) {
-    return TestEntry{.name = name, .alignment = NameAlignment::padded, .body = function};
+constexpr TestEntry bench(std::string_view name, BenchFunction function,
+                          SourceLocation where = SourceLocation::current()) {
+    return TestEntry{.name = name, .alignment = NameAlignment::padded, .body = function}.at(where.file, where.line,
+                                                                                            where.column);
 }
 
-// The fixed, ordered list of a program's tests (sorted by name at build time).
+// The fixed list of a program's tests, in ascending byte order of their names
+// with no name twice (see <proctor/sorted_registry.hpp> and registered_tests()).
 using TestRegistry = std::span<const TestEntry* const>;
 
 }  // namespace proctor

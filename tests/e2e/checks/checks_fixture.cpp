@@ -14,8 +14,6 @@
 
 #include <proctor/proctor.hpp>
 
-#include "fixture_registry.hpp"
-
 namespace {
 
 constexpr std::string_view source_file = "tests/e2e/checks_fixture";
@@ -81,7 +79,7 @@ constexpr std::array entries = {
     test("require_stops", &require_stops).at(source_file, 70, 4),
 };
 
-constexpr auto registry = e2e::registry_of(entries);
+constexpr auto registry = proctor::registry_of(entries);
 
 }  // namespace
 

@@ -48,10 +48,10 @@ TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
               "test ignored_without_message ... ignored\n"
               "test leaves_a_late_helper ... ignored, leaves a failing helper\n"
               "test lets_the_late_helper_fail ... ignored, lets it fail\n"
-              "test pairs_up_0 ... ignored, needs a partner\n"
-              "test pairs_up_1 ... ignored, needs a partner\n"
-              "test pairs_up_2 ... ignored, needs a partner\n"
-              "test pairs_up_3 ... ignored, needs a partner\n"
+              "test parallel_0 ... ignored, waits for a refused thread\n"
+              "test parallel_1 ... ignored, waits for a refused thread\n"
+              "test parallel_2 ... ignored, waits for a refused thread\n"
+              "test parallel_3 ... ignored, waits for a refused thread\n"
               "test passes ... ok\n"
               "test prints_from_thread ... ok\n"
               "test quick_00 ... ok\n"
@@ -310,10 +310,10 @@ TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
     EXPECT_NE(run.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos) << run.out;
 }
 
-// The hook refuses a third worker thread until one of the first two is joined;
-// the pairs_up tests pass only when two of them run at once.
+// The hook refuses a worker thread while two others run; the parallel tests
+// wait for a refusal and fail on the thread that runs the tests.
 TEST(Execution, ThreadLimitTakesInFinishedTestsAndStaysParallel) {
-    const e2e::ProgramRun run = run_fixture({"--test-threads", "4", "--include-ignored", "pairs_up_"},
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "4", "--include-ignored", "parallel_"},
                                             {{"EXECUTION_FIXTURE_HOOKS", "two-threads"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(run.err, "");
@@ -391,7 +391,7 @@ TEST(Execution, HarnessFailureAfterABodyFailsThatTest) {
 // pthread_exit (ExitThread on Windows) on a helper thread only ends that
 // thread; on the test's own thread it fails the test, and the run goes on. On
 // the coordinating thread, which runs tests when the OS starts no thread,
-// nothing is left to run the others.
+// nothing is left to run the others: the run ends as for a premature exit.
 TEST(Execution, TestThatEndsItsThreadFails) {
     const e2e::ProgramRun run =
         run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "ends_its_thread", "passes"});
@@ -415,12 +415,35 @@ TEST(Execution, TestThatEndsItsThreadFails) {
               "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in X.XXs\n"
               "\n");
 
-    const e2e::ProgramRun on_main = run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "ends_its_thread"},
-                                                {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
+#ifdef _WIN32
+    const std::string ending = "ExitThread() was called (premature exit)";
+#else
+    const std::string ending = "pthread_exit() was called (premature exit)";
+#endif
+    const e2e::ProgramRun on_main =
+        run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "ends_its_thread", "passes"},
+                    {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
     EXPECT_EQ(on_main.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(on_main.out, "\nrunning 1 test\n");
-    EXPECT_EQ(on_main.err,
-              "error: test `ends_its_thread` ended the thread that runs the tests; the run cannot go on\n");
+    EXPECT_EQ(normalized(on_main.out),
+              "\n"
+              "running 2 tests\n"
+              "test ends_its_thread ... FAILED\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- ends_its_thread stdout ----\n"
+              "a helper thread ended itself\n"
+              "note: the test ended the process early: " +
+                  ending +
+                  "\n"
+                  "\n"
+                  "failures:\n"
+                  "    ends_its_thread\n"
+                  "\n"
+                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
+                  "X.XXs\n"
+                  "\n");
+    EXPECT_EQ(on_main.err, "error: test `ends_its_thread` ended the process early: " + ending + "\n");
 }
 
 // A stop or an exception ends only the helper thread and fails its test; after
@@ -466,17 +489,36 @@ TEST(Execution, FailuresOnHelperThreadsFailTheTestThatStartedThem) {
               "check failed: checked after its test had ended\n");
 }
 
+// The uncaught failure writes the captured output and its report first; the
+// abort that follows then finishes the report with the test as crashed.
 TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
     const e2e::ProgramRun run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
 #ifdef _WIN32
     EXPECT_EQ(run.status, intake::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
+    const std::string abort_text = "abort() (SIGABRT)";
 #else
     EXPECT_EQ(run.status, intake::ExitStatus::killed_by_signal(SIGABRT));
+    const std::string abort_text = "signal SIGABRT (abort)";
 #endif
-    EXPECT_EQ(run.out, "\nrunning 1 test\ntest terminates ... captured before the end\n");
+    EXPECT_EQ(normalized(run.out), "\nrunning 1 test\ntest terminates ... captured before the end\nFAILED\n"
+                                   "\n"
+                                   "failures:\n"
+                                   "\n"
+                                   "---- terminates stdout ----\n"
+                                   "captured before the end\n"
+                                   "note: the test crashed the process: " +
+                                       abort_text +
+                                       "\n"
+                                       "\n"
+                                       "failures:\n"
+                                       "    terminates\n"
+                                       "\n"
+                                       "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 30 filtered out; "
+                                       "finished in X.XXs\n\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
                                    "terminate called without an active exception\n" +
-                                       e2e::backtrace_note);
+                                       e2e::backtrace_note + "error: test `terminates` crashed the process: " +
+                                       abort_text + "\n");
 }
 
 TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {

@@ -12,8 +12,6 @@
 
 #include <proctor/proctor.hpp>
 
-#include "fixture_registry.hpp"
-
 namespace {
 
 constexpr std::string_view source_file = "tests/e2e/report_fixture";
@@ -62,7 +60,7 @@ constexpr std::array entries = {
         .should_fail("the \"needle\""),
 };
 
-constexpr auto registry = e2e::registry_of(entries);
+constexpr auto registry = proctor::registry_of(entries);
 
 }  // namespace
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace proctor {
+
+// Where report text is put piece by piece: a string while the run goes on, a
+// descriptor through a fixed buffer when the process ends in the middle of a
+// run. The put_* helpers below and the text forms built on them allocate
+// nothing of their own, so they serve both.
+class ByteSink {
+public:
+    virtual void put(std::string_view bytes) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+class StringSink final : public ByteSink {
+public:
+    explicit StringSink(std::string& text) : text_(text) {}
+    void put(std::string_view bytes) override { text_.append(bytes); }
+
+private:
+    std::string& text_;
+};
+
+// Gathers bytes in a buffer inside the object (on the stack of whoever makes
+// it) and writes them with platform::write_all_at_end when the buffer is full
+// and when the object ends. Safe in a signal handler. Write errors are
+// dropped: at the end of the process nothing is left to report them to.
+class EndingSink final : public ByteSink {
+public:
+    explicit EndingSink(int fd) : fd_(fd) {}
+    ~EndingSink() { flush(); }
+    EndingSink(const EndingSink&) = delete;
+    EndingSink& operator=(const EndingSink&) = delete;
+
+    void put(std::string_view bytes) override;
+    void flush() noexcept;
+
+private:
+    int fd_;
+    std::size_t used_ = 0;
+    char buffer_[4096];
+};
+
+// The number in decimal digits.
+void put_decimal(ByteSink& out, std::uint64_t value);
+
+// Seconds with three (or `decimals`) decimals, rounded to the nearest: "1.50".
+void put_seconds(ByteSink& out, std::chrono::nanoseconds duration, int decimals);
+
+// Seconds as a number with every decimal it has, up to nine: "2", "0.0123".
+void put_exact_seconds(ByteSink& out, std::chrono::nanoseconds duration);
+
+// The bytes decoded as UTF-8, each invalid sequence as U+FFFD (the same text
+// as to_utf8_lossy).
+void put_utf8_lossy(ByteSink& out, std::string_view bytes);
+
+}  // namespace proctor

@@ -1,0 +1,49 @@
+#include <proctor/registration.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <tuple>
+#include <vector>
+
+namespace proctor {
+namespace {
+
+// The program's registered tests. The entries live in a deque, which keeps
+// their addresses when it grows; `order` points into it, in name order.
+struct RegisteredTests {
+    std::deque<TestEntry> entries;
+    std::vector<const TestEntry*> order;
+};
+
+// Made on first use, so that registrations in any translation unit find it
+// constructed, whatever the order of their static initialisation.
+RegisteredTests& registered() {
+    static RegisteredTests tests;
+    return tests;
+}
+
+bool comes_before(const TestEntry* left, const TestEntry* right) {
+    return std::tie(left->name, left->source_file, left->start_line, left->start_column) <
+           std::tie(right->name, right->source_file, right->start_line, right->start_column);
+}
+
+}  // namespace
+
+Registration::Registration(const TestEntry& entry) {
+    RegisteredTests& tests = registered();
+    tests.entries.push_back(entry);
+    tests.order.clear();
+}
+
+TestRegistry registered_tests() {
+    RegisteredTests& tests = registered();
+    if (tests.order.size() != tests.entries.size()) {
+        tests.order.clear();
+        tests.order.reserve(tests.entries.size());
+        for (const TestEntry& entry : tests.entries) tests.order.push_back(&entry);
+        std::sort(tests.order.begin(), tests.order.end(), comes_before);
+    }
+    return tests.order;
+}
+
+}  // namespace proctor

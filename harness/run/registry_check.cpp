@@ -1,0 +1,27 @@
+#include "run/registry_check.hpp"
+
+#include <proctor/sorted_registry.hpp>
+
+namespace proctor {
+namespace {
+
+std::string place(const TestEntry& entry) {
+    return std::string(entry.source_file) + ":" + std::to_string(entry.start_line) + ":" +
+           std::to_string(entry.start_column);
+}
+
+}  // namespace
+
+std::optional<std::string> registry_error(TestRegistry registry) {
+    const std::size_t fault = first_out_of_order(registry);
+    if (fault == registry.size()) return std::nullopt;
+    const TestEntry& before = *registry[fault - 1];
+    const TestEntry& at = *registry[fault];
+    if (before.name == at.name) {
+        return "two tests are named `" + std::string(at.name) + "`: " + place(before) + " and " + place(at);
+    }
+    return "the tests are not sorted by name: `" + std::string(before.name) + "` (" + place(before) +
+           ") comes before `" + std::string(at.name) + "` (" + place(at) + ")";
+}
+
+}  // namespace proctor

@@ -1,0 +1,212 @@
+#include "run/run_in_progress.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/exit_hooks.hpp"
+#include "platform/process.hpp"
+#include "report/byte_sink.hpp"
+#include "run/current_test.hpp"
+
+namespace proctor {
+namespace {
+
+// A run that a test ended early failed.
+constexpr int premature_exit_status = 101;
+
+// How long an ending waits for the coordinating thread to finish a report call
+// before it writes anyway (a call blocked on a full pipe never finishes).
+constexpr int update_wait_milliseconds = 2000;
+
+// The state an ending reads. Exit hooks and signal handlers only use atomics
+// and thread_locals without destructors (see current_test.cpp).
+std::atomic<RunInProgress*> armed_run{nullptr};
+// Set while the coordinating thread changes the state or writes the report.
+std::atomic<bool> updating{false};
+// Set by the first thread that ends the process during a run; any later one waits for the end.
+std::atomic<bool> ending{false};
+// A failed run has finished: no exit() may end the process with another status now.
+std::atomic<bool> failed_run_finished{false};
+// The process the run belongs to: a child that a test forked shares the hooks
+// and the report's descriptors, and must leave both alone.
+std::atomic<std::uint64_t> run_process_id{0};
+thread_local bool on_coordinating_thread = false;
+thread_local bool ending_on_this_thread = false;
+
+[[noreturn]] void wait_for_the_end() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// A text of fixed room, for a signal handler; what does not fit is cut off.
+class FixedText final : public ByteSink {
+public:
+    void put(std::string_view bytes) override {
+        const std::size_t taken = std::min(bytes.size(), sizeof text_ - length_);
+        bytes.copy(text_ + length_, taken);
+        length_ += taken;
+    }
+    std::string_view view() const { return std::string_view(text_, length_); }
+
+private:
+    char text_[512];
+    std::size_t length_ = 0;
+};
+
+// "signal SIGSEGV (...)" as it stands; "exit()" as "exit() was called (premature exit)".
+void put_what(ByteSink& out, std::string_view what, bool crash) {
+    out.put(what);
+    if (!crash) out.put(" was called (premature exit)");
+}
+
+bool in_run_process() noexcept { return platform::current_process_id() == run_process_id.load(); }
+
+void end_early(std::string_view what) {
+    if (!in_run_process() || (armed_run.load() == nullptr && !failed_run_finished.load())) return;
+    // What tests printed through C stdio goes out first, as exit() would have flushed it.
+    std::fflush(nullptr);
+    if (RunInProgress::complete_report(what, false) || failed_run_finished.load()) {
+        std::_Exit(premature_exit_status);
+    }
+}
+
+void on_exit_during_run() { end_early("exit()"); }
+void on_quick_exit_during_run() { end_early("quick_exit()"); }
+
+void on_fatal_signal(const platform::FatalSignal& signal) noexcept {
+    (void)RunInProgress::complete_report(signal.description, true);
+}
+
+}  // namespace
+
+RunInProgress::RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start)
+    : reporter_(reporter), report_fd_(report_fd), start_(start) {
+    // Registered when the first run starts, after whatever the program set up
+    // before, so that they run before any of that is torn down.
+    static const bool hooks_registered = [] {
+        platform::call_at_process_exit(on_exit_during_run, on_quick_exit_during_run);
+        return true;
+    }();
+    (void)hooks_registered;
+    on_coordinating_thread = true;
+    ending.store(false);
+    failed_run_finished.store(false);
+    run_process_id.store(platform::current_process_id());
+    crash_stack_ = std::make_unique<platform::ThreadCrashStack>();
+    armed_ = true;
+    armed_run.store(this);
+    platform::install_fatal_signal_callback(on_fatal_signal);
+}
+
+// A run that did not reach finish() stopped on an error and did not succeed.
+RunInProgress::~RunInProgress() {
+    if (!armed_) return;
+    Update update(*this);
+    finish(false);
+}
+
+RunInProgress::Update::Update(RunInProgress&) {
+    updating.store(true);
+    if (ending.load()) {
+        updating.store(false);
+        wait_for_the_end();
+    }
+}
+
+RunInProgress::Update::~Update() { updating.store(false); }
+
+void RunInProgress::test_started(const TestEntry& entry, std::shared_ptr<TestContext> test) {
+    running_.push_back(RunningTest{&entry, {}, {}, started_count_++});
+    tests_.push_back(std::move(test));
+}
+
+// Tests finish roughly in the order they started, so the search from the front is short.
+void RunInProgress::test_reported(const TestEntry& entry) {
+    for (std::size_t i = 0; i < running_.size(); ++i) {
+        const std::string_view name = running_[i].entry->name;
+        if (name.data() != entry.name.data() || name.size() != entry.name.size()) continue;
+        running_[i] = running_.back();
+        running_.pop_back();
+        tests_[i] = std::move(tests_.back());
+        tests_.pop_back();
+        return;
+    }
+}
+
+void RunInProgress::finish(bool succeeded) {
+    armed_run.store(nullptr);
+    armed_ = false;
+    if (!succeeded) failed_run_finished.store(true);
+    platform::remove_fatal_signal_callback();
+    crash_stack_.reset();
+    on_coordinating_thread = false;
+}
+
+bool RunInProgress::complete_report(std::string_view what, bool crash) noexcept {
+    // A fault while this thread writes the ending ends the process as it is.
+    if (armed_run.load() == nullptr || ending_on_this_thread || !in_run_process()) return false;
+    if (ending.exchange(true)) wait_for_the_end();
+    ending_on_this_thread = true;
+    // The coordinating thread cannot be waited for by itself.
+    if (!on_coordinating_thread) {
+        for (int waited = 0; updating.load() && waited < update_wait_milliseconds; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    RunInProgress* const run = armed_run.load();
+    if (run == nullptr) return false;
+    run->write_ending(what, crash);
+    return true;
+}
+
+// Runs where complete_report runs: allocates nothing, takes no lock but the
+// capture buffers' (see bytes_at_process_end).
+void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
+    FixedText culprit_message;
+    culprit_message.put(crash ? "the test crashed the process: " : "the test ended the process early: ");
+    put_what(culprit_message, what, crash);
+    FixedText bystander_message;
+    bystander_message.put(crash ? "the process crashed while the test ran: "
+                                : "the process was ended early while the test ran: ");
+    put_what(bystander_message, what, crash);
+
+    // The thread that ends the process works for its test (capture on or off).
+    const TestContext* const own_test = current_test();
+    const TestEntry* culprit = nullptr;
+    for (std::size_t i = 0; i < running_.size(); ++i) {
+        running_[i].output = tests_[i]->output().bytes_at_process_end();
+        const bool is_culprit = own_test != nullptr && tests_[i].get() == own_test;
+        running_[i].message = is_culprit ? culprit_message.view() : bystander_message.view();
+        if (is_culprit) culprit = running_[i].entry;
+    }
+    std::sort(running_.begin(), running_.end(),
+              [](const RunningTest& a, const RunningTest& b) { return a.start_order < b.start_order; });
+
+    {
+        EndingSink notice(platform::stderr_fd);
+        notice.put("error: ");
+        if (culprit != nullptr) {
+            notice.put("test `");
+            notice.put(culprit->name);
+            notice.put(crash ? "` crashed the process: " : "` ended the process early: ");
+        } else {
+            notice.put(crash ? "the process crashed during the run: " : "the process was ended early during the run: ");
+        }
+        put_what(notice, what, crash);
+        std::string_view separator = culprit != nullptr ? "; other tests running: " : "; tests running: ";
+        for (const RunningTest& test : running_) {
+            if (test.entry == culprit) continue;
+            notice.put(separator);
+            notice.put(test.entry->name);
+            separator = ", ";
+        }
+        notice.put("\n");
+    }
+    EndingSink report(report_fd_);
+    reporter_.write_abrupt_ending(
+        report, AbruptEnding{running_, crash ? "crash" : "exit", std::chrono::steady_clock::now() - start_, {}});
+}
+
+}  // namespace proctor

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <proctor/test_entry.hpp>
+
+#include "platform/fatal_signals.hpp"
+#include "report/abrupt_ending.hpp"
+#include "report/run_reporter.hpp"
+#include "run/test_context.hpp"
+
+namespace proctor {
+
+// The process-wide "run in progress" state. While one is armed (from run start
+// to the end of on_run_finish) a process that ends early first completes the
+// run's report:
+// - exit() or quick_exit(), called by a test, one of its threads or any other
+//   thread: the tests that were running fail as a premature exit, the report
+//   is finished, and the process ends with status 101 (never with the status
+//   given, which could pass a failing run as a success);
+// - a fatal signal (on Windows an unhandled exception or abort()): the tests
+//   that were running fail as crashed, the report is finished, and the
+//   process ends as the signal would have ended it.
+// Finished means: a failed line per running test in the log, and in the
+// writer's output what its format needs (the console's failure lines and
+// summary, the JSON events, a complete JUnit document); a line on standard
+// error names what ended the process and the test that did it when that is
+// known (the thread that ended it captures into that test's buffer).
+// After a failed run has finished, exit() from a left-over thread still ends
+// the process with status 101.
+class RunInProgress {
+public:
+    // Arms the state on the coordinating thread; at most one at a time.
+    // `report_fd` is where the writer's output goes.
+    RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start);
+    // Disarms, unless finish() did.
+    ~RunInProgress();
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+
+    // Every report call and every change below happens inside an Update on the
+    // coordinating thread, so that an ending never sees half a change and
+    // never writes beside a report call. An Update begun while the process is
+    // ending waits for the end instead.
+    class Update {
+    public:
+        explicit Update(RunInProgress& run);
+        ~Update();
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+    };
+
+    // A test has been announced and starts; `test` holds its captured output.
+    void test_started(const TestEntry& entry, std::shared_ptr<TestContext> test);
+    // A result of a test announced with test_started has been reported.
+    void test_reported(const TestEntry& entry);
+    // The run has finished, with or without success: disarms (inside the
+    // Update of on_run_finish, so that no ending adds to a finished report).
+    void finish(bool succeeded);
+
+    // What the exit hooks and the fatal-signal callback call: completes the
+    // report when a run is in progress; answers whether one was.
+    static bool complete_report(std::string_view what, bool crash) noexcept;
+
+private:
+    void write_ending(std::string_view what, bool crash) noexcept;
+
+    RunReporter& reporter_;
+    int report_fd_;
+    std::chrono::steady_clock::time_point start_;
+    std::unique_ptr<platform::ThreadCrashStack> crash_stack_;
+    bool armed_ = false;
+    // The tests announced and not yet reported, and their capture buffers, at the same index.
+    std::vector<RunningTest> running_;
+    std::vector<std::shared_ptr<TestContext>> tests_;
+    std::uint64_t started_count_ = 0;
+};
+
+}  // namespace proctor

@@ -1,0 +1,165 @@
+// A harness program of hostile tests: tests that end the process (a segfault,
+// abort(), a stack overflow, exit(), quick_exit(), _exit(), exit() from a
+// helper thread, exit() in a benchmark on the coordinating thread), tests that
+// write around the capture (printf, write(1, ...), a child process that
+// inherits standard output, a thread of its own), a test that leaves
+// std::cout failed, and a test whose forked child calls exit(). The end-to-end tests pick one or two at a time by name.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <proctor/proctor.hpp>
+
+namespace {
+
+constexpr std::string_view source_file = "tests/e2e/hostile_fixture";
+
+void a_plain_failure() { proctor::fail("a plain failure"); }
+
+void aborts() {
+    std::cout << "printed before abort\n";
+    std::abort();
+}
+
+void bench_exits(proctor::BenchTimer&) {
+    std::cout << "printed by the benchmark\n";
+    std::exit(0);
+}
+
+void breaks_cout() {
+    const char* volatile nothing = nullptr;
+    std::cout << nothing;
+}
+
+void exits_from_a_spawned_thread() {
+    std::cout << "printed before the helper exits\n";
+    proctor::spawn_thread([] { std::exit(0); }).join();
+}
+
+void exits_zero() {
+    std::cout << "printed before exit\n";
+    std::exit(0);
+}
+
+
+// Never returns: the depth is compared with a value the compiler cannot see.
+volatile int stop_depth = -1;
+int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == stop_depth) return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
+
+// A child forked by a test ends with its own status, and leaves the run's report alone.
+void forks_a_child_that_exits() {
+#ifndef _WIN32
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) std::exit(3);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) proctor::fail("no child to wait for");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) proctor::fail("the child did not end with its own status");
+#endif
+}
+
+void overflows_the_stack() {
+    std::cout << "printed before the overflow\n";
+    std::cout << recurse(0);
+}
+
+std::atomic<bool> partner_running{false};
+
+// Runs until the process ends, so that it is running when its partner crashes.
+void partner_sleeps() {
+    std::cout << "printed by the partner\n";
+    partner_running = true;
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+
+void passes() {}
+
+void prints_after_cout_broke() { std::cout << "printed after a broken stream\n"; }
+
+void prints_around_capture() {
+    std::cout << "captured line\n";
+    std::printf("stray printf\n");
+    std::fflush(stdout);
+#ifdef _WIN32
+    (void)_write(1, "stray write\n", 12);
+#else
+    (void)write(1, "stray write\n", 12);
+#endif
+    (void)std::system("echo stray child");
+    std::thread([] { std::cout << "stray thread\n"; }).join();
+}
+
+void quick_exits_zero() {
+    std::cout << "printed before quick_exit\n";
+#ifdef _WIN32
+    std::abort();  // never run: the MinGW-w64 runtime has no quick_exit
+#else
+    std::quick_exit(0);
+#endif
+}
+
+// Writes into the first page, which is never mapped. Not through a null
+// pointer, so that a sanitizer's null check lets the fault happen.
+void segfaults() {
+    std::cout << "printed before the crash\n";
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{64});
+    *nowhere = 1;
+}
+
+void segfaults_beside_partner() {
+    for (int waited = 0; !partner_running && waited < 10'000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    segfaults();
+}
+
+void underscore_exits_zero() {
+    std::cout << "printed before _exit\n";
+    std::_Exit(0);
+}
+
+using proctor::bench;
+using proctor::test;
+
+constexpr std::array entries = {
+    test("a_plain_failure", &a_plain_failure).at(source_file, 5, 4),
+    test("aborts", &aborts).at(source_file, 10, 4),
+    bench("bench_exits", &bench_exits).at(source_file, 15, 4),
+    test("breaks_cout", &breaks_cout).at(source_file, 20, 4),
+    test("exits_from_a_spawned_thread", &exits_from_a_spawned_thread).at(source_file, 30, 4),
+    test("exits_zero", &exits_zero).at(source_file, 40, 4),
+    test("forks_a_child_that_exits", &forks_a_child_that_exits).at(source_file, 55, 4),
+    test("overflows_the_stack", &overflows_the_stack).at(source_file, 60, 4),
+    test("partner_sleeps", &partner_sleeps).at(source_file, 70, 4),
+    test("passes", &passes).at(source_file, 80, 4),
+    test("prints_after_cout_broke", &prints_after_cout_broke).at(source_file, 90, 4),
+    test("prints_around_capture", &prints_around_capture).at(source_file, 100, 4),
+    test("quick_exits_zero", &quick_exits_zero).at(source_file, 110, 4),
+    test("segfaults", &segfaults).at(source_file, 120, 4),
+    test("segfaults_beside_partner", &segfaults_beside_partner).at(source_file, 130, 4),
+    test("underscore_exits_zero", &underscore_exits_zero).at(source_file, 140, 4),
+};
+
+constexpr auto registry = proctor::registry_of(entries);
+
+}  // namespace
+
+int main() { proctor::run_registry(registry); }

@@ -1,0 +1,446 @@
+// End-to-end tests of runs whose tests end the process or write around the
+// capture: the hostile fixture runs as a child in each report format, and the
+// exit status, standard output and error, the log file and the documents
+// (read by real parsers) are checked. Thread ids, the lines and columns of
+// fail() calls and run times are normalised.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <proctor/testing/external_validator.hpp>
+
+#include "e2e_process.hpp"
+
+namespace {
+
+using proctor::testing::tool_installed;
+
+// A sanitizer reports a fault itself once the harness has finished the
+// report, adds its report to standard error and ends the process its own way.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
+
+// Everything but two tests is filtered out.
+constexpr int registry_size = 16;
+const std::string filtered_out = std::to_string(registry_size - 2) + " filtered out";
+
+e2e::ProgramRun run_hostile(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
+    return e2e::run_with_variables(HOSTILE_FIXTURE_PATH, arguments, variables);
+}
+
+// The arguments of a run in `format` of exactly `tests`, one at a time, with a log.
+std::vector<std::string> arguments_for(const std::string& format, const std::vector<std::string>& tests,
+                                       const std::filesystem::path& log) {
+    std::vector<std::string> arguments = {"-Z",     "unstable-options", "--format", format, "--test-threads", "1",
+                                          "--logfile", log.string(), "--exact"};
+    arguments.insert(arguments.end(), tests.begin(), tests.end());
+    return arguments;
+}
+
+// Standard error without the warning that --logfile gives (it ends in no line feed).
+std::string error_text(const e2e::ProgramRun& run) {
+    const std::string warning = "warning: `--logfile` is deprecated";
+    return run.err.starts_with(warning) ? run.err.substr(warning.size()) : run.err;
+}
+
+// Standard error of a crashed run: the harness's notice, and in a sanitizer
+// build whatever the sanitizer reports after it.
+std::string crash_error_text(const e2e::ProgramRun& run, const std::string& notice) {
+    const std::string text = error_text(run);
+    return sanitized && text.starts_with(notice) ? notice : text;
+}
+
+std::string normalized(const std::string& text) {
+    static const std::regex exec_time(R"("exec_time": [0-9.]+)");
+    return std::regex_replace(e2e::without_run_details(text), exec_time, "\"exec_time\": T");
+}
+
+// The verdicts of real parsers (python3 on the JSON lines, xmllint with the
+// JUnit schema) where they are installed; where they are not (under Wine) the
+// exact bytes the tests check beside them stand alone.
+std::optional<std::string> json_rejected(std::string_view text) {
+    if (!tool_installed("python3")) return std::nullopt;
+    return proctor::testing::json_lines_rejected(text);
+}
+
+std::optional<std::string> junit_rejected(std::string_view text) {
+    if (!tool_installed("xmllint")) return std::nullopt;
+    return proctor::testing::junit_schema_rejected(text);
+}
+
+// What the failure report of a_plain_failure holds, normalised.
+const std::string plain_failure_report =
+    "\nthread 'a_plain_failure' (ID) panicked at tests/e2e/hostile/hostile_fixture.cpp:L:C:\n"
+    "a plain failure\n" +
+    e2e::backtrace_note;
+
+// How a crash of each kind shows and ends the process on this platform.
+struct Crash {
+    std::string test;
+    std::string printed;
+    std::string what;
+    intake::ExitStatus status;
+    // Where the system keeps no stack guarantee (Wine), the ending of a stack
+    // overflow is written by another thread, which cannot single out the test
+    // that overflowed: it is named as running when the process crashed.
+    bool test_may_be_unknown = false;
+};
+
+#ifdef _WIN32
+const Crash segfault{"segfaults", "printed before the crash\n", "exception 0xC0000005 (access violation)",
+                     intake::ExitStatus::exited(0xC0000005)};
+const Crash abort_call{"aborts", "printed before abort\n", "abort() (SIGABRT)", intake::ExitStatus::exited(3)};
+const Crash stack_overflow{"overflows_the_stack", "printed before the overflow\n",
+                           "exception 0xC00000FD (stack overflow)", intake::ExitStatus::exited(0xC00000FD), true};
+#else
+const Crash segfault{"segfaults", "printed before the crash\n", "signal SIGSEGV (segmentation fault)",
+                     intake::ExitStatus::killed_by_signal(SIGSEGV)};
+const Crash abort_call{"aborts", "printed before abort\n", "signal SIGABRT (abort)",
+                       intake::ExitStatus::killed_by_signal(SIGABRT)};
+const Crash stack_overflow{"overflows_the_stack", "printed before the overflow\n",
+                           "signal SIGSEGV (segmentation fault)", intake::ExitStatus::killed_by_signal(SIGSEGV)};
+#endif
+
+const std::string segfault_notice = "error: test `segfaults` crashed the process: " + segfault.what + "\n";
+
+void expect_crash_status(const intake::ExitStatus& status, const Crash& crash) {
+    if (sanitized) {
+        EXPECT_FALSE(status.success());
+        EXPECT_NE(status, intake::ExitStatus::exited(101));
+    } else {
+        EXPECT_EQ(status, crash.status) << crash.test;
+    }
+}
+
+class HostileRun : public ::testing::Test {
+protected:
+    e2e::ScratchDirectory scratch;
+    const std::filesystem::path log = scratch.path() / "run.log";
+};
+
+// A crash after an ordinary failure: the console names the crashed test, shows
+// its captured output and keeps the failure collected before.
+TEST_F(HostileRun, CrashInAConsoleRunFinishesTheReport) {
+    const e2e::ProgramRun run = run_hostile(arguments_for("pretty", {"a_plain_failure", segfault.test}, log), unstable);
+    expect_crash_status(run.status, segfault);
+    EXPECT_EQ(normalized(run.out),
+              "\n"
+              "running 2 tests\n"
+              "test a_plain_failure ... FAILED\n"
+              "test segfaults ... FAILED\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- a_plain_failure stdout ----\n" +
+                  plain_failure_report +
+                  "\n"
+                  "---- segfaults stdout ----\n"
+                  "printed before the crash\n"
+                  "note: the test crashed the process: " +
+                  segfault.what +
+                  "\n"
+                  "\n"
+                  "failures:\n"
+                  "    a_plain_failure\n"
+                  "    segfaults\n"
+                  "\n"
+                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; " +
+                  filtered_out + "; finished in X.XXs\n\n");
+    EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
+    EXPECT_EQ(e2e::file_bytes(log),
+              "failed a_plain_failure\nfailed: the test crashed the process: " + segfault.what + " segfaults\n");
+
+    const e2e::ProgramRun terse = run_hostile(arguments_for("terse", {"a_plain_failure", segfault.test}, log), unstable);
+    expect_crash_status(terse.status, segfault);
+    EXPECT_NE(terse.out.find("\nrunning 2 tests\na_plain_failure --- FAILED\nsegfaults --- FAILED\n\nfailures:\n"),
+              std::string::npos)
+        << terse.out;
+    EXPECT_NE(normalized(terse.out).find("test result: FAILED. 0 passed; 2 failed;"), std::string::npos) << terse.out;
+}
+
+TEST_F(HostileRun, CrashInAJsonRunEndsTheEventStream) {
+    const e2e::ProgramRun run = run_hostile(arguments_for("json", {"a_plain_failure", segfault.test}, log), unstable);
+    expect_crash_status(run.status, segfault);
+    EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(normalized(run.out),
+              "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n"
+              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"a_plain_failure\" }\n"
+              "{ \"type\": \"test\", \"name\": \"a_plain_failure\", \"event\": \"failed\", \"stdout\": \"\\nthread "
+              "'a_plain_failure' (ID) panicked at tests/e2e/hostile/hostile_fixture.cpp:L:C:\\na plain failure\\nnote: "
+              "run with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace\\n\" }\n"
+              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"segfaults\" }\n"
+              "{ \"type\": \"test\", \"name\": \"segfaults\", \"event\": \"failed\", \"stdout\": \"printed before the "
+              "crash\\n\", \"message\": \"the test crashed the process: " +
+                  segfault.what +
+                  "\" }\n"
+                  "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2, \"ignored\": 0, "
+                  "\"measured\": 0, \"filtered_out\": 14, \"exec_time\": T }\n");
+    EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
+    EXPECT_EQ(e2e::file_bytes(log),
+              "failed a_plain_failure\nfailed: the test crashed the process: " + segfault.what + " segfaults\n");
+}
+
+TEST_F(HostileRun, CrashInAJunitRunLeavesAValidDocumentNamingTheTest) {
+    const e2e::ProgramRun run = run_hostile(arguments_for("junit", {"a_plain_failure", segfault.test}, log), unstable);
+    expect_crash_status(run.status, segfault);
+    EXPECT_EQ(junit_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(normalized(run.out),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
+              "errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" >"
+              "<testcase classname=\"unknown\" name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"
+              "<system-out><![CDATA[]]>&#xA;<![CDATA[thread 'a_plain_failure' (ID) panicked at "
+              "tests/e2e/hostile/hostile_fixture.cpp:L:C:]]>&#xA;<![CDATA[a plain failure]]>&#xA;<![CDATA[note: run "
+              "with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace]]>&#xA;<![CDATA[]]></system-out>"
+              "</testcase>"
+              "<testcase classname=\"unknown\" name=\"segfaults\" time=\"0\"><failure message=\"the test crashed the "
+              "process: " +
+                  segfault.what +
+                  "\" type=\"crash\"/><system-out><![CDATA[printed before the crash]]>&#xA;<![CDATA[]]></system-out>"
+                  "</testcase><system-out/><system-err/></testsuite></testsuites>\n");
+    EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
+}
+
+// Each kind of crash, in the document that is hardest to keep whole.
+TEST_F(HostileRun, EveryKindOfCrashIsReported) {
+    for (const Crash& crash : {segfault, abort_call, stack_overflow}) {
+        const e2e::ProgramRun run = run_hostile(arguments_for("junit", {"a_plain_failure", crash.test}, log), unstable);
+        expect_crash_status(run.status, crash);
+        EXPECT_EQ(junit_rejected(run.out), std::nullopt) << run.out;
+        const std::string by_the_test = "the test crashed the process: " + crash.what;
+        const bool test_known = run.out.find(by_the_test) != std::string::npos;
+        EXPECT_TRUE(test_known || crash.test_may_be_unknown) << run.out;
+        const std::string message = test_known ? by_the_test : "the process crashed while the test ran: " + crash.what;
+        const std::string notice = test_known ? "error: test `" + crash.test + "` crashed the process: " + crash.what + "\n"
+                                              : "error: the process crashed during the run: " + crash.what +
+                                                    "; tests running: " + crash.test + "\n";
+
+        EXPECT_NE(run.out.find("<testcase classname=\"unknown\" name=\"" + crash.test + "\" time=\"0\"><failure message=\"" +
+                               message + "\" type=\"crash\"/><system-out><![CDATA[" +
+                               crash.printed.substr(0, crash.printed.size() - 1) + "]]>"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" ><testcase classname=\"unknown\" "
+                               "name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(crash_error_text(run, notice), notice);
+        EXPECT_EQ(e2e::file_bytes(log), "failed a_plain_failure\nfailed: " + message + " " + crash.test + "\n");
+    }
+}
+
+// The test that was running beside the crash fails too, with its own output.
+TEST_F(HostileRun, CrashBesideARunningTestNamesBoth) {
+    const e2e::ProgramRun run = run_hostile(
+        {"-Z", "unstable-options", "--format", "json", "--test-threads", "2", "--exact", "partner_sleeps",
+         "segfaults_beside_partner"},
+        unstable);
+    expect_crash_status(run.status, segfault);
+    EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(normalized(run.out),
+              "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n"
+              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"partner_sleeps\" }\n"
+              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"segfaults_beside_partner\" }\n"
+              "{ \"type\": \"test\", \"name\": \"partner_sleeps\", \"event\": \"failed\", \"stdout\": \"printed by the "
+              "partner\\n\", \"message\": \"the process crashed while the test ran: " +
+                  segfault.what +
+                  "\" }\n"
+                  "{ \"type\": \"test\", \"name\": \"segfaults_beside_partner\", \"event\": \"failed\", \"stdout\": "
+                  "\"printed before the crash\\n\", \"message\": \"the test crashed the process: " +
+                  segfault.what +
+                  "\" }\n"
+                  "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2, \"ignored\": 0, "
+                  "\"measured\": 0, \"filtered_out\": 14, \"exec_time\": T }\n");
+    const std::string notice = "error: test `segfaults_beside_partner` crashed the process: " + segfault.what +
+                               "; other tests running: partner_sleeps\n";
+    EXPECT_EQ(crash_error_text(run, notice), notice);
+}
+
+struct EarlyExit {
+    std::string test;
+    std::string printed;
+    std::string call;
+};
+
+// exit() or quick_exit() from a test, or from a thread it started, never ends
+// a run with the status it gives: the report is finished and the status is 101.
+TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
+    std::vector<EarlyExit> exits = {{"exits_zero", "printed before exit\n", "exit()"},
+                                    {"exits_from_a_spawned_thread", "printed before the helper exits\n", "exit()"}};
+#ifndef _WIN32
+    // The MinGW-w64 runtime has no quick_exit().
+    exits.push_back({"quick_exits_zero", "printed before quick_exit\n", "quick_exit()"});
+#endif
+    for (const EarlyExit& early : exits) {
+        const std::string message = "the test ended the process early: " + early.call + " was called (premature exit)";
+        const std::vector<std::string> tests = {"a_plain_failure", early.test};
+
+        const e2e::ProgramRun pretty = run_hostile(arguments_for("pretty", tests, log), unstable);
+        EXPECT_EQ(pretty.status, intake::ExitStatus::exited(101)) << early.test;
+        EXPECT_NE(pretty.out.find("test " + early.test + " ... FAILED\n"), std::string::npos) << pretty.out;
+        EXPECT_NE(pretty.out.find("---- " + early.test + " stdout ----\n" + early.printed + "note: " + message + "\n"),
+                  std::string::npos)
+            << pretty.out;
+        EXPECT_TRUE(normalized(pretty.out).ends_with("\ntest result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; " +
+                                                     filtered_out + "; finished in X.XXs\n\n"))
+            << pretty.out;
+        EXPECT_EQ(error_text(pretty), "error: test `" + early.test + "` ended the process early: " + early.call +
+                                  " was called (premature exit)\n");
+        EXPECT_EQ(e2e::file_bytes(log), "failed a_plain_failure\nfailed: " + message + " " + early.test + "\n");
+
+        const e2e::ProgramRun terse = run_hostile(arguments_for("terse", tests, log), unstable);
+        EXPECT_EQ(terse.status, intake::ExitStatus::exited(101)) << early.test;
+        EXPECT_NE(terse.out.find(early.test + " --- FAILED\n"), std::string::npos) << terse.out;
+
+        const e2e::ProgramRun json = run_hostile(arguments_for("json", tests, log), unstable);
+        EXPECT_EQ(json.status, intake::ExitStatus::exited(101)) << early.test;
+        EXPECT_EQ(json_rejected(json.out), std::nullopt) << json.out;
+        EXPECT_NE(json.out.find("{ \"type\": \"test\", \"name\": \"" + early.test + "\", \"event\": \"failed\", "
+                                "\"stdout\": \"" + early.printed.substr(0, early.printed.size() - 1) +
+                                "\\n\", \"message\": \"" + message + "\" }\n"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2,"),
+                  std::string::npos)
+            << json.out;
+
+        const e2e::ProgramRun junit = run_hostile(arguments_for("junit", tests, log), unstable);
+        EXPECT_EQ(junit.status, intake::ExitStatus::exited(101)) << early.test;
+        EXPECT_EQ(junit_rejected(junit.out), std::nullopt) << junit.out;
+        EXPECT_NE(junit.out.find("name=\"" + early.test + "\" time=\"0\"><failure message=\"" + message +
+                                 "\" type=\"exit\"/>"),
+                  std::string::npos)
+            << junit.out;
+    }
+}
+
+// A benchmark runs on the coordinating thread; exit() there is a premature exit too.
+TEST_F(HostileRun, ExitOnTheCoordinatingThreadIsAPrematureExit) {
+    const e2e::ProgramRun run = run_hostile({"--bench", "--exact", "bench_exits"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(normalized(run.out),
+              "\n"
+              "running 1 test\n"
+              "test bench_exits ... FAILED\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- bench_exits stdout ----\n"
+              "printed by the benchmark\n"
+              "note: the test ended the process early: exit() was called (premature exit)\n"
+              "\n"
+              "failures:\n"
+              "    bench_exits\n"
+              "\n"
+              "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 15 filtered out; finished in X.XXs\n"
+              "\n");
+    EXPECT_EQ(error_text(run), "error: test `bench_exits` ended the process early: exit() was called (premature exit)\n");
+}
+
+// The file a runner names is created at the start and removed on every normal
+// end, so that it is left behind exactly by the ends the harness cannot see
+// (_exit()) or cannot finish normally (a premature exit, a crash).
+TEST_F(HostileRun, PrematureExitFileIsLeftOnlyByAnEarlyEnd) {
+    struct Case {
+        std::vector<std::string> arguments;
+        intake::ExitStatus status;
+        bool left;
+    };
+    const Case cases[] = {
+        {{"--help"}, intake::ExitStatus::exited(0), false},
+        {{"--list"}, intake::ExitStatus::exited(0), false},
+        {{"--frobnicate"}, intake::ExitStatus::exited(101), false},
+        {{"--exact", "passes"}, intake::ExitStatus::exited(0), false},
+        {{"--exact", "a_plain_failure"}, intake::ExitStatus::exited(101), false},
+        {{"--exact", "exits_zero"}, intake::ExitStatus::exited(101), true},
+        // _exit() cannot be seen by the process: the status is what the test gave.
+        {{"--exact", "underscore_exits_zero"}, intake::ExitStatus::exited(0), true},
+        {{"--exact", "segfaults"}, segfault.status, true},
+    };
+    const std::filesystem::path marker = scratch.path() / "premature";
+    for (const Case& c : cases) {
+        std::filesystem::remove(marker);
+        const e2e::ProgramRun run = run_hostile(c.arguments, {{"TEST_PREMATURE_EXIT_FILE", marker.string()}});
+        if (c.arguments.back() == segfault.test) {
+            expect_crash_status(run.status, segfault);
+        } else {
+            EXPECT_EQ(run.status, c.status) << c.arguments.back();
+        }
+        EXPECT_EQ(std::filesystem::exists(marker), c.left) << c.arguments.back();
+    }
+    // An empty value names no file.
+    EXPECT_EQ(run_hostile({"--exact", "passes"}, {{"TEST_PREMATURE_EXIT_FILE", ""}}).status,
+              intake::ExitStatus::exited(0));
+}
+
+TEST_F(HostileRun, PrematureExitFileThatCannotBeCreatedStopsTheProgram) {
+    const std::string missing = (scratch.path() / "missing" / "premature").string();
+    const e2e::ProgramRun run = run_hostile({"--exact", "passes"}, {{"TEST_PREMATURE_EXIT_FILE", missing}});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(run.out, "");
+    const std::string err = normalized(run.err);
+    EXPECT_EQ(err.rfind("\nthread 'main' (ID) panicked at harness/run/premature_exit_file.cpp:L:C:\n"
+                        "TEST_PREMATURE_EXIT_FILE is `" + missing + "`, which cannot be created: ",
+                        0),
+              0u)
+        << run.err;
+}
+
+// printf, write(1, ...), a child process and a thread of the test's own all
+// write around the capture; with JSON or JUnit that lands on standard error.
+TEST_F(HostileRun, StrayOutputLeavesMachineDocumentsWhole) {
+    const std::vector<std::string> tests = {"passes", "prints_around_capture"};
+    const e2e::ProgramRun json = run_hostile(arguments_for("json", tests, log), unstable);
+    EXPECT_EQ(json.status, intake::ExitStatus::exited(0));
+    EXPECT_EQ(json_rejected(json.out), std::nullopt) << json.out;
+    EXPECT_EQ(json.out.find("stray"), std::string::npos) << json.out;
+
+    const e2e::ProgramRun junit = run_hostile(arguments_for("junit", tests, log), unstable);
+    EXPECT_EQ(junit.status, intake::ExitStatus::exited(0));
+    EXPECT_EQ(junit_rejected(junit.out), std::nullopt) << junit.out;
+    EXPECT_EQ(junit.out.find("stray"), std::string::npos) << junit.out;
+
+    // The console formats keep all of standard output as it was.
+    const e2e::ProgramRun pretty = run_hostile(arguments_for("pretty", tests, log), unstable);
+    EXPECT_EQ(pretty.status, intake::ExitStatus::exited(0));
+    EXPECT_EQ(error_text(pretty), "");
+
+    for (const e2e::ProgramRun* run : {&json, &junit}) {
+        EXPECT_NE(error_text(*run).find("stray printf\nstray write\nstray child"), std::string::npos) << error_text(*run);
+        EXPECT_NE(error_text(*run).find("stray thread\n"), std::string::npos) << error_text(*run);
+    }
+    EXPECT_NE(pretty.out.find("stray printf\nstray write\nstray child"), std::string::npos) << pretty.out;
+    EXPECT_NE(pretty.out.find("stray thread\n"), std::string::npos) << pretty.out;
+}
+
+TEST_F(HostileRun, ChildForkedByATestEndsWithItsOwnStatusAndLeavesTheReportAlone) {
+    if (auto reason = e2e::not_on_windows("Windows has no fork()")) GTEST_SKIP() << *reason;
+    // The child of a threaded process holds memory that only the parent's other
+    // threads reach, which a leak checker in the child would report.
+    const e2e::ProgramRun run = run_hostile(arguments_for("json", {"forks_a_child_that_exits", "passes"}, log),
+                                            {{"PROCTOR_UNSTABLE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
+    EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
+    EXPECT_EQ(run.out.find("\"event\": \"failed\""), std::string::npos) << run.out;
+    EXPECT_EQ(error_text(run), "");
+    EXPECT_EQ(e2e::file_bytes(log), "ok forks_a_child_that_exits\nok passes\n");
+}
+
+TEST_F(HostileRun, StreamLeftFailedByATestDoesNotSilenceTheNext) {
+    const e2e::ProgramRun run =
+        run_hostile({"--test-threads", "1", "--show-output", "--exact", "breaks_cout", "prints_after_cout_broke"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
+    EXPECT_NE(run.out.find("---- prints_after_cout_broke stdout ----\nprinted after a broken stream\n"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
