@@ -17,6 +17,7 @@
 #include "run/run_test.hpp"
 #include "run/select_tests.hpp"
 #include "run/shuffle_seed.hpp"
+#include "run/test_worker.hpp"
 #include "run/thread_count.hpp"
 
 namespace proctor {
@@ -76,7 +77,8 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
             benchmark.ignore ? nullptr : std::make_shared<TestContext>(entry_location(benchmark), benchmark.name);
         if (auto error = events.on_test_start(benchmark, output)) return error;
         const TestResult result =
-            benchmark.ignore ? ignored_result(benchmark) : run_benchmark(benchmark, capture, std::move(output));
+            benchmark.ignore ? ignored_result(benchmark)
+                             : run_benchmark_on_coordinating_thread(benchmark, capture, std::move(output));
         if (auto error = events.on_result(result)) return error;
     }
     return {};

@@ -88,6 +88,24 @@ std::unique_ptr<TestThreadEnd> thread_end_for(TestThread thread, const TestEntry
 
 }  // namespace
 
+TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
+    // On the stack: the thread's end is caught before the unwinding leaves
+    // this frame, and an end without unwinding leaves the stack in place.
+    EndRunWhenThreadEnds action(entry.name, test);
+    platform::set_thread_end_action(action);
+    try {
+        TestResult result = run_benchmark(entry, capture, std::move(test));
+        platform::withdraw_thread_end_action();
+        return result;
+    } catch (const platform::ThreadEndingUnwind&) {
+        action.on_thread_end();
+        throw;  // not reached: the action ends the process
+    } catch (...) {
+        platform::withdraw_thread_end_action();
+        throw;
+    }
+}
+
 void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
                           const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread) {
     // Not owned by the stack: a thread ending inside the test unwinds it (or

@@ -33,4 +33,8 @@ enum class TestThread { worker, coordinating };
 void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
                           const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread);
 
+// Measures a benchmark on the coordinating thread (see run_benchmark). A
+// benchmark that ends that thread ends the run as a test does there (above).
+TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test);
+
 }  // namespace proctor
