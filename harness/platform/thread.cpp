@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <pthread.h>
+#include <system_error>
 
 #include "core/io_status.hpp"
 #include "platform/fatal_signals.hpp"
@@ -46,10 +47,25 @@ void* run_body(void* raw) {
     name_current_thread(start->name);
     try {
         start->body();
+    } catch (const ThreadEndingUnwind&) {
+        throw;
     } catch (...) {
         return &body_failed_marker;
     }
     return nullptr;
+}
+
+void run_thread_end_action(void* action) { static_cast<ThreadEndAction*>(action)->on_thread_end(); }
+
+// One key for the whole process, made on first use.
+pthread_key_t thread_end_key() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made{};
+        const int status = pthread_key_create(&made, run_thread_end_action);
+        if (status != 0) throw std::system_error(status, std::generic_category(), "no key for thread end actions");
+        return made;
+    }();
+    return key;
 }
 
 }  // namespace
@@ -65,6 +81,14 @@ void NativeThread::detach() {
     pthread_detach(state_->handle);
     state_.reset();
 }
+
+void set_thread_end_action(ThreadEndAction& action) {
+    const int status = pthread_setspecific(thread_end_key(), &action);
+    if (status != 0) throw std::system_error(status, std::generic_category(), "cannot leave a thread end action");
+}
+
+// The key exists once an action was left; clearing a value allocates nothing.
+void withdraw_thread_end_action() noexcept { pthread_setspecific(thread_end_key(), nullptr); }
 
 ThreadStartResult start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
     const auto usable = usable_stack_size(stack_size);

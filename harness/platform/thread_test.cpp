@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +40,29 @@ TEST(StartThread, JoinTellsWhetherTheBodyEndedByAnException) {
     EXPECT_FALSE(returns.value().join());
     auto throws = start_thread("throws", 0, [] { throw std::runtime_error("late"); });
     EXPECT_TRUE(throws.value().join());
+}
+
+class CountingAction final : public ThreadEndAction {
+public:
+    void on_thread_end() noexcept override { ++runs; }
+    std::atomic<int> runs{0};
+};
+
+// pthread_exit unwinds through the thread's own handlers (where the library
+// unwinds it) before the action runs.
+TEST(ThreadEndAction, RunsWhenTheThreadEndsUnlessWithdrawn) {
+    CountingAction left;
+    CountingAction withdrawn;
+    start_thread("ends early", 0, [&] {
+        set_thread_end_action(left);
+        pthread_exit(nullptr);
+    }).value().join();
+    start_thread("withdraws", 0, [&] {
+        set_thread_end_action(withdrawn);
+        withdraw_thread_end_action();
+    }).value().join();
+    EXPECT_EQ(left.runs, 1);
+    EXPECT_EQ(withdrawn.runs, 0);
 }
 
 TEST(StartThread, AnImpossibleStackIsRefused) {

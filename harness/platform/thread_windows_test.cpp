@@ -53,6 +53,19 @@ TEST(WindowsThread, CarriesItsFullNameAndReservesTheStackAskedFor) {
     EXPECT_GE(processor_count(), 1u);
 }
 
+// ExitThread ends a thread without unwinding it; its end action still runs.
+TEST(WindowsThread, EndActionRunsWhenTheThreadCallsExitThread) {
+    struct CountingAction final : ThreadEndAction {
+        void on_thread_end() noexcept override { ++runs; }
+        std::atomic<int> runs{0};
+    } left;
+    start("exits", 0, [&] {
+        set_thread_end_action(left);
+        ExitThread(0);
+    }).join();
+    EXPECT_EQ(left.runs, 1);
+}
+
 std::atomic<int> exit_destructors_run{0};
 
 // A thread_local with a destructor, which the thread registers to run at its

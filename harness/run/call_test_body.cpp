@@ -6,6 +6,7 @@
 
 #include "core/run_entry_body.hpp"
 #include "platform/backtrace.hpp"
+#include "platform/thread.hpp"
 #include "run/failure_report.hpp"
 
 namespace proctor {
@@ -59,6 +60,8 @@ std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::fu
     try {
         body();
         return std::nullopt;
+    } catch (const platform::ThreadEndingUnwind&) {
+        throw;
     } catch (const TestFailure&) {
         return caught_exception_payload();
     } catch (...) {

@@ -28,6 +28,7 @@ std::string failure_report_message(const FailurePayload& payload);
 // Calls `body` and catches every way it can stop. The failure stop wrote its
 // report when it was raised; any other exception gets its report here, at the
 // entry's location. Answers the stop's payload, or nothing when `body` returned.
+// The unwinding of a thread that ends inside `body` passes through.
 std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body);
 
 // Runs the entry's body once as a test and tells how it ended. A benchmark

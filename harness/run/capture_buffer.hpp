@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace proctor {
 
@@ -19,6 +20,11 @@ public:
     std::string contents() const {
         std::lock_guard lock(mutex_);
         return bytes_;
+    }
+    // Moves the bytes out, leaving the buffer empty; allocates nothing.
+    std::string take() noexcept {
+        std::lock_guard lock(mutex_);
+        return std::move(bytes_);
     }
 
     // The bytes so far, for a process that is about to end (also in a signal

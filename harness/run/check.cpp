@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backtrace.hpp"
+#include "platform/thread.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
 #include "run/failure_report.hpp"
@@ -146,6 +147,7 @@ void report_missing_exception(OnFailure on_failure, const std::type_info* expect
 }
 
 void report_wrong_exception(OnFailure on_failure, const std::type_info& expected, const SourceLocation& where) {
+    rethrow_thread_ending();
     report(on_failure,
            failure_message(on_failure, "throws", "expected an exception of type " + platform::demangle(expected.name()),
                            caught_exception_lines()),
@@ -153,8 +155,18 @@ void report_wrong_exception(OnFailure on_failure, const std::type_info& expected
 }
 
 void report_unwanted_exception(OnFailure on_failure, const SourceLocation& where) {
+    rethrow_thread_ending();
     report(on_failure, failure_message(on_failure, "no_throw", "expected no exception", caught_exception_lines()),
            where);
+}
+
+void rethrow_thread_ending() {
+    try {
+        throw;
+    } catch (const platform::ThreadEndingUnwind&) {
+        throw;
+    } catch (...) {
+    }
 }
 
 int compare_texts(std::string_view left, std::string_view right) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <pthread.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -244,6 +245,24 @@ TEST_F(Checks, AStopInsideTheCallPassesThrough) {
              [] { check_no_throw([] { require_equal(1, 2); }); },
          }) {
         EXPECT_EQ(stop_message(check_call), "require_equal failed: expected left == right\n left: 1\nright: 2");
+    }
+}
+
+// pthread_exit unwinds the thread through the checks' handlers (where the
+// library unwinds it), which must let it go on to end the thread.
+TEST_F(Checks, TheEndOfTheThreadPassesThrough) {
+    const auto ends_thread = [] { pthread_exit(nullptr); };
+    for (const auto& check_call : std::vector<std::function<void()>>{
+             [&] { check_throws(ends_thread); },
+             [&] { check_throws<std::runtime_error>(ends_thread); },
+             [&] { check_no_throw(ends_thread); },
+         }) {
+        bool went_on = false;
+        std::thread([&] {
+            run_as_test(check_call);
+            went_on = true;
+        }).join();
+        EXPECT_FALSE(went_on);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "run/dispatch_tests.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include "run/call_test_body.hpp"
 #include "run/failure_report.hpp"
 #include "run/result_channel.hpp"
+#include "run/test_worker.hpp"
 #include "run/thread_count.hpp"
 
 namespace proctor {
@@ -27,47 +29,78 @@ public:
     IoResult<DispatchEnd> run() {
         while (!running_.empty() || next_ < tests_.size()) {
             while (running_.size() < settings_.thread_count && next_ < tests_.size()) {
-                if (auto error = start_next()) return *error;
+                auto started = start_next();
+                if (!started) return started.error();
+                if (started.value() == Progress::stopped) return DispatchEnd::stopped_at_failure;
             }
-            auto delivery = wait_for_result();
-            if (!delivery) return delivery.error();
-            auto failing = report(delivery.value().test_number, std::move(delivery.value().result));
-            if (!failing) return failing.error();
-            // Tests still running are abandoned: their threads are detached.
-            if (settings_.fail_fast && failing.value()) return DispatchEnd::stopped_at_failure;
+            auto taken = take_result();
+            if (!taken) return taken.error();
+            if (taken.value() == Progress::stopped) return DispatchEnd::stopped_at_failure;
         }
         return DispatchEnd::all_reported;
     }
 
 private:
-    IoStatus start_next() {
+    // Stopped: fail-fast met a failing result. Tests still running are then
+    // abandoned: their threads are detached.
+    enum class Progress { going_on, stopped };
+
+    IoResult<Progress> start_next() {
         const std::size_t number = next_++;
         const TestEntry& entry = tests_[number];
         const Clock::time_point deadline = Clock::now() + settings_.warning_time;
         const bool runs = settings_.run_tests && !entry.ignore;
-        auto test = runs ? std::make_shared<TestContext>(entry_location(entry)) : nullptr;
-        if (auto error = events_.on_test_start(entry, test)) return error;
-        running_.emplace(number, start(entry, number, std::move(test)));
+        auto test = runs ? std::make_shared<TestContext>(entry_location(entry), entry.name) : nullptr;
+        if (auto error = events_.on_test_start(entry, test)) return *error;
+        const ResultChannel::Slot slot = channel_->reserve(number, entry);
+        if (test == nullptr) {
+            channel_->deliver(slot, ignored_result(entry));
+            running_.emplace(number, platform::NativeThread{});
+        } else {
+            auto started = start(entry, number, slot, std::move(test));
+            if (!started || started.value() == Progress::stopped) return started;
+        }
         if (settings_.thread_count > 1) warnings_.push_back({number, deadline});
-        return {};
+        return Progress::going_on;
     }
 
-    platform::NativeThread start(const TestEntry& entry, std::size_t number, std::shared_ptr<TestContext> test) {
-        if (test == nullptr) {
-            channel_->send({number, ignored_result(entry)});
-            return {};
-        }
+    // A start refused for a resource limit is tried again each time a worker
+    // has been joined; the test runs on the calling thread only when no worker
+    // is left to give back what the OS lacks.
+    IoResult<Progress> start(const TestEntry& entry, std::size_t number, ResultChannel::Slot slot,
+                             std::shared_ptr<TestContext> test) {
         // The worker keeps its own copies: an abandoned worker outlives this dispatch.
-        auto body = [channel = channel_, number, entry, test_run = settings_.test_run, test] {
+        const auto body = [channel = channel_, slot, entry, test_run = settings_.test_run, test] {
             set_current_thread_name(entry.name);
-            channel->send({number, run_test(entry, test_run, test)});
+            run_test_and_deliver(entry, test_run, test, channel, slot, TestThread::worker);
         };
-        auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
-        if (started) return std::move(started).value();
-        const platform::ThreadStartError& error = started.error();
-        if (!error.limit_reached) fail("failed to spawn thread to run test: " + error.text);
-        channel_->send({number, run_test(entry, settings_.test_run, std::move(test))});
-        return {};
+        for (;;) {
+            auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
+            if (started) {
+                running_.emplace(number, std::move(started).value());
+                return Progress::going_on;
+            }
+            const platform::ThreadStartError& error = started.error();
+            if (!error.limit_reached) fail("failed to spawn thread to run test: " + error.text);
+            if (!worker_running()) break;
+            auto taken = take_result();
+            if (!taken || taken.value() == Progress::stopped) return taken;
+        }
+        running_.emplace(number, platform::NativeThread{});
+        run_test_and_deliver(entry, settings_.test_run, test, channel_, slot, TestThread::coordinating);
+        return Progress::going_on;
+    }
+
+    bool worker_running() const {
+        return std::any_of(running_.begin(), running_.end(), [](const auto& test) { return test.second.joinable(); });
+    }
+
+    IoResult<Progress> take_result() {
+        auto delivery = wait_for_result();
+        if (!delivery) return delivery.error();
+        auto failing = report(delivery.value().test_number, std::move(delivery.value().result));
+        if (!failing) return failing.error();
+        return settings_.fail_fast && failing.value() ? Progress::stopped : Progress::going_on;
     }
 
     IoResult<Delivery> wait_for_result() {

@@ -50,8 +50,11 @@ enum class DispatchEnd { all_reported, stopped_at_failure };
 // finishing order). With more than one thread, a test still running after
 // warning_time gets one on_timeout before its result. Fail-fast stops at the
 // first failing result and abandons the tests still running. A report error
-// stops the dispatch at once. A thread refused for a resource limit runs its
-// test on the calling thread; any other refusal stops the program.
+// stops the dispatch at once. When the OS refuses a thread for a resource
+// limit, the dispatch takes in the next result, joins its worker and tries
+// again; the test runs on the calling thread only when no worker is left. Any
+// other refusal stops the program. Every test started gets exactly one result
+// (see run_test_and_deliver).
 IoResult<DispatchEnd> dispatch_tests(std::span<const TestEntry> tests, const DispatchSettings& settings,
                                      DispatchEvents& events);
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/thread.hpp"
 #include "run/failure_report.hpp"
 #include "run/standard_streams.hpp"
+#include "testing/limited_thread_starter.hpp"
 #include "testing/starting_line.hpp"
 
 namespace proctor {
@@ -60,6 +62,14 @@ void records_thread() {
     observed_thread_id = platform::current_thread_id();
 }
 void sleeps_briefly() { std::this_thread::sleep_for(150ms); }
+std::vector<std::uint64_t> running_thread_ids;
+std::atomic<const testing::ThreadLimit*> watched_limit{nullptr};
+// Still running when a start is refused, so that one is.
+void records_thread_after_a_refusal() {
+    while (watched_limit.load()->refusals.load() == 0) std::this_thread::yield();
+    std::lock_guard lock(observed_mutex);
+    running_thread_ids.push_back(platform::current_thread_id());
+}
 
 struct Event {
     std::string kind;
@@ -227,6 +237,46 @@ TEST_F(DispatchTests, ThreadLimitRunsTheTestOnTheCallingThread) {
     EXPECT_EQ(observed_thread_id, platform::current_thread_id());
     EXPECT_EQ(events.events, (std::vector<Event>{start("records_thread"), start("fails"), result("records_thread"),
                                                  result("fails", TestOutcome::failed())}));
+}
+
+// The OS here runs one worker at a time: every start while one runs is refused.
+TEST_F(DispatchTests, ThreadLimitJoinsAFinishedWorkerBeforeRunningATestItself) {
+    DispatchSettings settings = settings_with(3);
+    const auto limit = std::make_shared<testing::ThreadLimit>(1);
+    settings.start_thread = testing::limited_thread_starter(limit);
+    watched_limit = limit.get();
+    running_thread_ids.clear();
+    const std::vector<TestEntry> tests = {test("a", &records_thread_after_a_refusal),
+                                          test("b", &records_thread_after_a_refusal),
+                                          test("c", &records_thread_after_a_refusal)};
+    RecordingEvents events;
+    ASSERT_TRUE(dispatch_tests(tests, settings, events).ok());
+    EXPECT_EQ(events.results.size(), 3u);
+    EXPECT_GT(limit->refusals.load(), 0u);
+    ASSERT_EQ(running_thread_ids.size(), 3u);
+    for (std::uint64_t id : running_thread_ids) EXPECT_NE(id, platform::current_thread_id());
+}
+
+// Memory runs out where the harness takes over from the body: on a worker or
+// on the calling thread, each test still gets its one result.
+TEST_F(DispatchTests, HarnessFailureAfterTheBodyFailsTheTest) {
+    const auto refuse_all = [](const std::string&, std::size_t, std::function<void()>) -> platform::ThreadStartResult {
+        return platform::ThreadStartError{true, "Resource temporarily unavailable (os error 11)"};
+    };
+    for (const bool on_workers : {true, false}) {
+        DispatchSettings settings = settings_with(2);
+        settings.test_run.after_body = [] { throw std::bad_alloc(); };
+        if (!on_workers) settings.start_thread = refuse_all;
+        const std::vector<TestEntry> tests = {test("passes", &passes), test("fails", &fails)};
+        RecordingEvents events;
+        ASSERT_TRUE(dispatch_tests(tests, settings, events).ok());
+        ASSERT_EQ(events.results.size(), 2u);
+        for (const TestResult& reported : events.results) {
+            EXPECT_EQ(reported.outcome, TestOutcome::failed_with_message(
+                                            "the harness could not record this test's result: std::bad_alloc"));
+            EXPECT_EQ(reported.output.find("boom\n") != std::string::npos, reported.entry.name == "fails");
+        }
+    }
 }
 
 TEST_F(DispatchTests, OtherThreadStartFailureStopsTheProgram) {

@@ -17,6 +17,7 @@
 #include "run/run_test.hpp"
 #include "run/select_tests.hpp"
 #include "run/shuffle_seed.hpp"
+#include "run/test_worker.hpp"
 #include "run/thread_count.hpp"
 
 namespace proctor {
@@ -72,10 +73,12 @@ std::size_t longest_benchmark_name(TestRegistry registry) {
 // On the coordinating thread, in selection order; fail-fast does not apply.
 IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capture, ReporterEvents& events) {
     for (const TestEntry& benchmark : benchmarks) {
-        auto output = benchmark.ignore ? nullptr : std::make_shared<TestContext>(entry_location(benchmark));
+        auto output =
+            benchmark.ignore ? nullptr : std::make_shared<TestContext>(entry_location(benchmark), benchmark.name);
         if (auto error = events.on_test_start(benchmark, output)) return error;
         const TestResult result =
-            benchmark.ignore ? ignored_result(benchmark) : run_benchmark(benchmark, capture, std::move(output));
+            benchmark.ignore ? ignored_result(benchmark)
+                             : run_benchmark_on_coordinating_thread(benchmark, capture, std::move(output));
         if (auto error = events.on_result(result)) return error;
     }
     return {};
@@ -125,7 +128,7 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
     }
     if (seed) permute_tests(*seed, tests);
 
-    const TestRunSettings test_run{!options.no_capture, options.time_limits};
+    const TestRunSettings test_run{!options.no_capture, options.time_limits, hooks.after_test_body};
     ReporterEvents events(reporter, run);
     const auto dispatched = dispatch_tests(
         tests,

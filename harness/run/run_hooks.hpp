@@ -9,10 +9,12 @@
 namespace proctor {
 
 // What tests of the harness itself replace in a run: how worker threads are
-// started and when a test counts as running long. Programs use run_registry.
+// started, when a test counts as running long and what happens right after a
+// test's body (TestRunSettings::after_body). Programs use run_registry.
 struct RunHooks {
     ThreadStarter start_thread = platform::start_thread;
     std::chrono::nanoseconds long_running_warning = long_running_warning_time;
+    void (*after_test_body)() = nullptr;
 };
 
 // run_registry with replaced parts.

@@ -6,6 +6,7 @@
 
 #include "options/parse_command_line.hpp"
 #include "platform/process.hpp"
+#include "platform/thread.hpp"
 #include "report/write_listing.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -86,6 +87,8 @@ void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     try {
         create_premature_exit_file(platform::ProcessEnvironment{});
         run_entry_sequence(registry, hooks);
+    } catch (const platform::ThreadEndingUnwind&) {
+        throw;
     } catch (const TestFailure&) {
         // fail() has written the report.
         end_process(failure_status);

@@ -22,7 +22,8 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std
         duration = std::chrono::steady_clock::now() - start;
         return ended;
     }();
-    ending = with_recorded_failures(std::move(ending), test->recorded_failures());
+    if (settings.after_body != nullptr) settings.after_body();
+    ending = with_recorded_failures(std::move(ending), test->finish());
     TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
     return TestResult{entry, std::move(outcome), duration, test->output().contents()};
 }
@@ -34,7 +35,7 @@ TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<T
         TestScope scope(test, capture);
         return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
-    const bool failed = stopped || !test->recorded_failures().empty();
+    const bool failed = stopped || !test->finish().empty();
     TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
     return TestResult{entry, std::move(outcome), std::nullopt, test->output().contents()};
 }

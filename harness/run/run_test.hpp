@@ -14,14 +14,18 @@ namespace proctor {
 struct TestRunSettings {
     bool capture = true;
     std::optional<TimeLimits> time_limits;
+    // For tests of the harness: called on the test's thread right after its
+    // body, outside the guard around the body.
+    void (*after_body)() = nullptr;
 };
 
 // The worker body: runs one test on the calling thread with its output
 // captured into `test`'s buffer (when capture is on) and judges how it ended,
-// with the failures its checks recorded in `test`. The
-// duration is only measured when time limits are configured. The standard
-// streams' error states are cleared first, so that a test that left
-// std::cout failed does not silence the tests after it.
+// with the failures its checks recorded in `test` until then; later ones no
+// longer count (see TestContext::finish). The duration is only measured when
+// time limits are configured. The standard streams' error states are cleared
+// first, so that a test that left std::cout failed does not silence the tests
+// after it.
 TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test);
 
 // Measures one benchmark on the calling thread with the same capture rule:

@@ -12,6 +12,7 @@
 #include <proctor/check.hpp>
 #include <proctor/spawn_thread.hpp>
 
+#include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
 #include "run/failure_report.hpp"
 #include "run/quoted_text.hpp"
@@ -82,6 +83,12 @@ void checks_then_throws_int() {
 void checks_on_a_helper_thread() {
     spawn_thread([] { check(false, "from a helper"); }).join();
 }
+void stops_on_a_helper_thread() {
+    spawn_thread([] { fail("stopped in a helper"); }).join();
+}
+void throws_on_a_helper_thread() {
+    spawn_thread([] { throw std::runtime_error("thrown in a helper"); }).join();
+}
 void benchmark_with_failing_check(BenchTimer& timer) {
     timer.iter([] { return 1; });
     check(false, "after measuring");
@@ -96,7 +103,8 @@ protected:
     void TearDown() override { set_capture_inheritance(false); }
 
     static TestResult run(const TestEntry& entry, bool capture = true) {
-        return run_test(entry, TestRunSettings{capture, std::nullopt}, std::make_shared<TestContext>());
+        return run_test(entry, TestRunSettings{capture, std::nullopt},
+                        std::make_shared<TestContext>(entry_location(entry), entry.name));
     }
 };
 
@@ -198,6 +206,8 @@ TEST_F(RunTest, RecordedFailuresFailTheTestWithEveryMessageInOrder) {
         {test("checks_then_throws_int", &checks_then_throws_int),
          "check failed: first\nuncaught exception of type `int`"},
         {test("checks_on_a_helper_thread", &checks_on_a_helper_thread), "check failed: from a helper"},
+        {test("stops_on_a_helper_thread", &stops_on_a_helper_thread), "stopped in a helper"},
+        {test("throws_on_a_helper_thread", &throws_on_a_helper_thread), "thrown in a helper"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.entry).outcome, TestOutcome::failed()) << c.entry.name;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,11 @@ namespace proctor {
 // coordinating thread; safe to use from all of them at once.
 class TestContext {
 public:
-    // `test_location` names the test in reports of failures that end the process.
-    explicit TestContext(SourceLocation test_location = {}) : test_location_(test_location) {}
+    // `test_location` names the test in reports of failures that end the
+    // process; `test_name` names it in failures that come after its end. The
+    // name's text must outlive the context (names come from the registry).
+    explicit TestContext(SourceLocation test_location = {}, std::string_view test_name = {})
+        : test_location_(test_location), test_name_(test_name) {}
 
     const SourceLocation& test_location() const { return test_location_; }
 
@@ -25,21 +29,32 @@ public:
     CaptureBuffer& output() { return output_; }
     const CaptureBuffer& output() const { return output_; }
 
-    void record_failure(std::string message) {
-        std::lock_guard lock(mutex_);
-        failures_.push_back(std::move(message));
-    }
+    // Adds a failure to the test's result. Once the result is taken (finish), a
+    // failure can no longer change it: it goes to the process's standard error
+    // instead, naming the test, so that it is not lost.
+    void record_failure(std::string message);
+
     // The recorded failure messages in the order they were recorded.
     std::vector<std::string> recorded_failures() const {
         std::lock_guard lock(mutex_);
         return failures_;
     }
 
+    // Ends the test for its failures: answers them in the order recorded;
+    // later ones are written out as above.
+    std::vector<std::string> finish() {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        return std::move(failures_);
+    }
+
 private:
     const SourceLocation test_location_;
+    const std::string_view test_name_;
     CaptureBuffer output_;
     mutable std::mutex mutex_;
     std::vector<std::string> failures_;
+    bool finished_ = false;
 };
 
 }  // namespace proctor

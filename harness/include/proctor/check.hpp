@@ -68,9 +68,13 @@ void report_near(OnFailure on_failure, std::string left_text, std::string right_
                  long double right, Tolerance tolerance, const SourceLocation& where);
 // `expected` is null when any exception would have done.
 void report_missing_exception(OnFailure on_failure, const std::type_info* expected, const SourceLocation& where);
-// These two read the exception being handled: call them only inside a handler.
+// These three read the exception being handled: call them only inside a handler.
+// The two reports first rethrow it as rethrow_thread_ending does.
 void report_wrong_exception(OnFailure on_failure, const std::type_info& expected, const SourceLocation& where);
 void report_unwanted_exception(OnFailure on_failure, const SourceLocation& where);
+// Rethrows the exception being handled when it is the unwinding of a thread
+// that ends (pthread_exit, a cancellation), which no handler may swallow.
+void rethrow_thread_ending();
 
 // <0, 0 or >0 as `left` sorts before, with or after `right`; a view with no
 // data (a null pointer) sorts before every text.
@@ -201,6 +205,7 @@ void expect_exception(OnFailure on_failure, Callable& callable, const SourceLoca
         } catch (const TestFailure&) {
             throw;
         } catch (...) {
+            rethrow_thread_ending();
             return;
         }
         report_missing_exception(on_failure, nullptr, where);

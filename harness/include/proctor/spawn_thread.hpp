@@ -18,7 +18,9 @@ public:
     // Taken on the starting thread, before the new thread runs.
     static SpawnedThreadContext of_calling_thread();
 
-    // Calls `body(argument)` on the calling thread within this context.
+    // Calls `body(argument)` on the calling thread within this context. When
+    // there is a test, a failure or exception that ends `body` becomes one of
+    // the test's failures, and the thread ends normally.
     void run(void (*body)(void*), void* argument) const;
 
 private:
@@ -31,7 +33,11 @@ private:
 // Starts a thread that runs `function`. The new thread works for the same test
 // as the thread that started it: failures its checks record belong to that
 // test, and while the harness captures output, its output goes to the same
-// buffer, so a test's helper threads show up in the test's output.
+// buffer, so a test's helper threads show up in the test's output. A stop
+// (fail, require_*) or an exception that ends `function` fails that test like
+// a recorded check and ends the thread normally; after the test has ended, it
+// can no longer change the test's result and is written to standard error,
+// naming the test. Started outside any test, the thread is a plain std::thread.
 template <class Function>
 std::thread spawn_thread(Function&& function) {
     using Body = std::decay_t<Function>;

@@ -36,14 +36,22 @@ TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(normalized(run.out),
               "\n"
-              "running 23 tests\n"
+              "running 31 tests\n"
               "test bench_sums ... ok\n"
+              "test ends_its_thread ... ignored, ends its thread\n"
               "test expected_failure_happens - should panic ... ok\n"
               "test expected_failure_missing - should panic ... FAILED\n"
               "test fails_first ... FAILED\n"
               "test fails_second ... FAILED\n"
+              "test helpers_stop_and_throw ... ignored, fails on helpers\n"
               "test ignored_with_message ... ignored, waiting for a fix\n"
               "test ignored_without_message ... ignored\n"
+              "test leaves_a_late_helper ... ignored, leaves a failing helper\n"
+              "test lets_the_late_helper_fail ... ignored, lets it fail\n"
+              "test parallel_0 ... ignored, waits for a refused thread\n"
+              "test parallel_1 ... ignored, waits for a refused thread\n"
+              "test parallel_2 ... ignored, waits for a refused thread\n"
+              "test parallel_3 ... ignored, waits for a refused thread\n"
               "test passes ... ok\n"
               "test prints_from_thread ... ok\n"
               "test quick_00 ... ok\n"
@@ -82,7 +90,7 @@ TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
               "    fails_first\n"
               "    fails_second\n"
               "\n"
-              "test result: FAILED. 16 passed; 3 failed; 4 ignored; 0 measured; 0 filtered out; finished in X.XXs\n"
+              "test result: FAILED. 16 passed; 3 failed; 12 ignored; 0 measured; 0 filtered out; finished in X.XXs\n"
               "\n");
 }
 
@@ -115,7 +123,7 @@ TEST(Execution, NoteLineFollowsOnlyTheFirstReportOfTheProcess) {
                   "    fails_first\n"
                   "    fails_second\n"
                   "\n"
-                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 21 filtered out; finished in "
+                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
                   "X.XXs\n"
                   "\n");
 }
@@ -155,7 +163,7 @@ TEST(Execution, CaptureOnKeepsTheOutputOfTheTestAndItsThreads) {
               "successes:\n"
               "    prints_from_thread\n"
               "\n"
-              "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 22 filtered out; finished in X.XXs\n"
+              "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 30 filtered out; finished in X.XXs\n"
               "\n");
 }
 
@@ -184,7 +192,7 @@ TEST(Execution, CaptureOffWritesStraightToTheConsole) {
                   "successes:\n"
                   "    prints_from_thread\n"
                   "\n"
-                  "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 22 filtered out; finished in X.XXs\n"
+                  "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 30 filtered out; finished in X.XXs\n"
                   "\n");
     }
 }
@@ -200,7 +208,7 @@ TEST(Execution, BenchModeWithoutTestIgnoresEveryTest) {
               "test passes ... ignored\n"
               "test bench_sums ... bench: N ns/iter\n"
               "\n"
-              "test result: ok. 0 passed; 0 failed; 2 ignored; 1 measured; 20 filtered out; finished in X.XXs\n"
+              "test result: ok. 0 passed; 0 failed; 2 ignored; 1 measured; 28 filtered out; finished in X.XXs\n"
               "\n");
 }
 
@@ -213,7 +221,7 @@ TEST(Execution, BenchModeWithTestRunsTestsThenBenchmarks) {
               "test passes ... ok\n"
               "test bench_sums ... bench: N ns/iter\n"
               "\n"
-              "test result: ok. 1 passed; 0 failed; 0 ignored; 1 measured; 21 filtered out; finished in X.XXs\n"
+              "test result: ok. 1 passed; 0 failed; 0 ignored; 1 measured; 29 filtered out; finished in X.XXs\n"
               "\n");
     EXPECT_NE(run.out.find(" MB/s\n"), std::string::npos) << "the benchmark declares its bytes";
 }
@@ -242,7 +250,7 @@ TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
                   "failures:\n"
                   "    fails_first\n"
                   "\n"
-                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 21 filtered out; finished in "
+                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
                   "X.XXs\n"
                   "\n");
 }
@@ -260,7 +268,7 @@ TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
               "test slow has been running for over 60 seconds\n"
               "test slow ... ok\n"
               "\n"
-              "test result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 21 filtered out; finished in X.XXs\n"
+              "test result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 29 filtered out; finished in X.XXs\n"
               "\n");
     const e2e::ProgramRun sequential =
         run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "slow", "passes"}, short_warning);
@@ -271,7 +279,7 @@ TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
 TEST(Execution, OneAndTwoThreadsGiveTheSameCounts) {
     const std::string out = normalized(run_fixture({"--test-threads", "2"}).out);
     EXPECT_EQ(out.substr(out.rfind("test result: ")),
-              "test result: FAILED. 16 passed; 3 failed; 4 ignored; 0 measured; 0 filtered out; finished in X.XXs\n\n");
+              "test result: FAILED. 16 passed; 3 failed; 12 ignored; 0 measured; 0 filtered out; finished in X.XXs\n\n");
 }
 
 TEST(Execution, ThreadCountVariable) {
@@ -300,6 +308,16 @@ TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos) << run.out;
+}
+
+// The hook refuses a worker thread while two others run; the parallel tests
+// wait for a refusal and fail on the thread that runs the tests.
+TEST(Execution, ThreadLimitTakesInFinishedTestsAndStaysParallel) {
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "4", "--include-ignored", "parallel_"},
+                                            {{"EXECUTION_FIXTURE_HOOKS", "two-threads"}});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("test result: ok. 4 passed; 0 failed;"), std::string::npos) << run.out;
 }
 
 TEST(Execution, OtherThreadStartFailureStopsTheProgram) {
@@ -337,6 +355,140 @@ TEST(Execution, ReportWriteFailureEndsWith101) {
     }
 }
 
+// The hook makes memory run out where the harness takes over from each body.
+TEST(Execution, HarnessFailureAfterABodyFailsThatTest) {
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "fails_first", "passes"},
+                                            {{"EXECUTION_FIXTURE_HOOKS", "allocation-failure"}});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(normalized(run.out),
+              "\n"
+              "running 2 tests\n"
+              "test fails_first ... FAILED\n"
+              "test passes ... FAILED\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- fails_first stdout ----\n"
+              "output before the first failure\n"
+              "\n"
+              "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
+              "first failure\n" +
+                  e2e::backtrace_note +
+                  "note: the harness could not record this test's result: std::bad_alloc\n"
+                  "---- passes stdout ----\n"
+                  "note: the harness could not record this test's result: std::bad_alloc\n"
+                  "\n"
+                  "failures:\n"
+                  "    fails_first\n"
+                  "    passes\n"
+                  "\n"
+                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
+                  "X.XXs\n"
+                  "\n");
+}
+
+// pthread_exit (ExitThread on Windows) on a helper thread only ends that
+// thread; on the test's own thread it fails the test, and the run goes on. On
+// the coordinating thread, which runs tests when the OS starts no thread,
+// nothing is left to run the others: the run ends as for a premature exit.
+TEST(Execution, TestThatEndsItsThreadFails) {
+    const e2e::ProgramRun run =
+        run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "ends_its_thread", "passes"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(normalized(run.out),
+              "\n"
+              "running 2 tests\n"
+              "test ends_its_thread ... FAILED\n"
+              "test passes ... ok\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- ends_its_thread stdout ----\n"
+              "a helper thread ended itself\n"
+              "note: the test's thread was ended before the test returned\n"
+              "\n"
+              "failures:\n"
+              "    ends_its_thread\n"
+              "\n"
+              "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in X.XXs\n"
+              "\n");
+
+#ifdef _WIN32
+    const std::string ending = "ExitThread() was called (premature exit)";
+#else
+    const std::string ending = "pthread_exit() was called (premature exit)";
+#endif
+    const e2e::ProgramRun on_main =
+        run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "ends_its_thread", "passes"},
+                    {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
+    EXPECT_EQ(on_main.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(normalized(on_main.out),
+              "\n"
+              "running 2 tests\n"
+              "test ends_its_thread ... FAILED\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- ends_its_thread stdout ----\n"
+              "a helper thread ended itself\n"
+              "note: the test ended the process early: " +
+                  ending +
+                  "\n"
+                  "\n"
+                  "failures:\n"
+                  "    ends_its_thread\n"
+                  "\n"
+                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
+                  "X.XXs\n"
+                  "\n");
+    EXPECT_EQ(on_main.err, "error: test `ends_its_thread` ended the process early: " + ending + "\n");
+}
+
+// A stop or an exception ends only the helper thread and fails its test; after
+// the test has ended, a failure is written to standard error instead.
+TEST(Execution, FailuresOnHelperThreadsFailTheTestThatStartedThem) {
+    const e2e::ProgramRun run =
+        run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "helpers_stop_and_throw", "passes"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(normalized(run.out),
+              "\n"
+              "running 2 tests\n"
+              "test helpers_stop_and_throw ... FAILED\n"
+              "test passes ... ok\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- helpers_stop_and_throw stdout ----\n"
+              "\n"
+              "thread '<unnamed>' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
+              "require failed: required on a helper thread\n" +
+                  e2e::backtrace_note +
+                  "\n"
+                  "thread '<unnamed>' (ID) panicked at tests/e2e/execution_fixture:55:4:\n"
+                  "thrown on a helper thread\n"
+                  "the test went on\n"
+                  "\n"
+                  "\n"
+                  "failures:\n"
+                  "    helpers_stop_and_throw\n"
+                  "\n"
+                  "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
+                  "X.XXs\n"
+                  "\n");
+
+    const e2e::ProgramRun late = run_fixture(
+        {"--test-threads", "1", "--include-ignored", "--exact", "leaves_a_late_helper", "lets_the_late_helper_fail"});
+    EXPECT_EQ(late.status, intake::ExitStatus::exited(0));
+    EXPECT_NE(late.out.find("test result: ok. 2 passed; 0 failed;"), std::string::npos) << late.out;
+    EXPECT_EQ(late.err,
+              "warning: a thread of test `leaves_a_late_helper` failed after the test had ended, too late to change "
+              "its result:\n"
+              "check failed: checked after its test had ended\n");
+}
+
 // The uncaught failure writes the captured output and its report first; the
 // abort that follows then finishes the report with the test as crashed.
 TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
@@ -361,7 +513,7 @@ TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
                                        "failures:\n"
                                        "    terminates\n"
                                        "\n"
-                                       "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 22 filtered out; "
+                                       "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 30 filtered out; "
                                        "finished in X.XXs\n\n");
     EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
                                    "terminate called without an active exception\n" +

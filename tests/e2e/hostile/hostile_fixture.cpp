@@ -1,6 +1,7 @@
 // A harness program of hostile tests: tests that end the process (a segfault,
 // abort(), a stack overflow, exit(), quick_exit(), _exit(), exit() from a
-// helper thread, exit() in a benchmark on the coordinating thread), tests that
+// helper thread, exit() and the end of its thread in a benchmark on the
+// coordinating thread), tests that
 // write around the capture (printf, write(1, ...), a child process that
 // inherits standard output, a thread of its own), a test that leaves
 // std::cout failed, and a test whose forked child calls exit(). The end-to-end tests pick one or two at a time by name.
@@ -15,8 +16,11 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <io.h>
 #else
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -37,6 +41,17 @@ void aborts() {
 void bench_exits(proctor::BenchTimer&) {
     std::cout << "printed by the benchmark\n";
     std::exit(0);
+}
+
+// Ends the coordinating thread, which measures benchmarks: by ExitThread on
+// Windows, which ends it without unwinding, elsewhere by pthread_exit.
+void bench_ends_its_thread(proctor::BenchTimer&) {
+    std::cout << "printed by the benchmark\n";
+#ifdef _WIN32
+    ExitThread(0);
+#else
+    pthread_exit(nullptr);
+#endif
 }
 
 void breaks_cout() {
@@ -142,6 +157,7 @@ using proctor::test;
 constexpr std::array entries = {
     test("a_plain_failure", &a_plain_failure).at(source_file, 5, 4),
     test("aborts", &aborts).at(source_file, 10, 4),
+    bench("bench_ends_its_thread", &bench_ends_its_thread).at(source_file, 12, 4),
     bench("bench_exits", &bench_exits).at(source_file, 15, 4),
     test("breaks_cout", &breaks_cout).at(source_file, 20, 4),
     test("exits_from_a_spawned_thread", &exits_from_a_spawned_thread).at(source_file, 30, 4),

@@ -30,8 +30,9 @@ constexpr bool sanitized = false;
 const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
 
 // Everything but two tests is filtered out.
-constexpr int registry_size = 16;
+constexpr int registry_size = 17;
 const std::string filtered_out = std::to_string(registry_size - 2) + " filtered out";
+const std::string filtered_out_one = std::to_string(registry_size - 1) + " filtered out";
 
 e2e::ProgramRun run_hostile(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
     return e2e::run_with_variables(HOSTILE_FIXTURE_PATH, arguments, variables);
@@ -183,7 +184,7 @@ TEST_F(HostileRun, CrashInAJsonRunEndsTheEventStream) {
                   segfault.what +
                   "\" }\n"
                   "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2, \"ignored\": 0, "
-                  "\"measured\": 0, \"filtered_out\": 14, \"exec_time\": T }\n");
+                  "\"measured\": 0, \"filtered_out\": " + std::to_string(registry_size - 2) + ", \"exec_time\": T }\n");
     EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
     EXPECT_EQ(e2e::file_bytes(log),
               "failed a_plain_failure\nfailed: the test crashed the process: " + segfault.what + " segfaults\n");
@@ -258,7 +259,7 @@ TEST_F(HostileRun, CrashBesideARunningTestNamesBoth) {
                   segfault.what +
                   "\" }\n"
                   "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2, \"ignored\": 0, "
-                  "\"measured\": 0, \"filtered_out\": 14, \"exec_time\": T }\n");
+                  "\"measured\": 0, \"filtered_out\": " + std::to_string(registry_size - 2) + ", \"exec_time\": T }\n");
     const std::string notice = "error: test `segfaults_beside_partner` crashed the process: " + segfault.what +
                                "; other tests running: partner_sleeps\n";
     EXPECT_EQ(crash_error_text(run, notice), notice);
@@ -322,27 +323,41 @@ TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
     }
 }
 
-// A benchmark runs on the coordinating thread; exit() there is a premature exit too.
+// A benchmark runs on the coordinating thread; exit() there is a premature
+// exit too, and so is ending that thread, after which no result could come.
 TEST_F(HostileRun, ExitOnTheCoordinatingThreadIsAPrematureExit) {
-    const e2e::ProgramRun run = run_hostile({"--bench", "--exact", "bench_exits"});
-    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 1 test\n"
-              "test bench_exits ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- bench_exits stdout ----\n"
-              "printed by the benchmark\n"
-              "note: the test ended the process early: exit() was called (premature exit)\n"
-              "\n"
-              "failures:\n"
-              "    bench_exits\n"
-              "\n"
-              "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 15 filtered out; finished in X.XXs\n"
-              "\n");
-    EXPECT_EQ(error_text(run), "error: test `bench_exits` ended the process early: exit() was called (premature exit)\n");
+#ifdef _WIN32
+    const std::string thread_end = "ExitThread()";
+#else
+    const std::string thread_end = "pthread_exit()";
+#endif
+    for (const auto& [benchmark, ending] : {std::pair<std::string, std::string>{"bench_exits", "exit()"},
+                                            std::pair<std::string, std::string>{"bench_ends_its_thread", thread_end}}) {
+        const e2e::ProgramRun run = run_hostile({"--bench", "--exact", benchmark});
+        // Benchmark names are filled to the longest one in the registry.
+        const std::string filled = benchmark + std::string(std::string_view("bench_ends_its_thread").size() -
+                                                           benchmark.size(), ' ');
+        EXPECT_EQ(run.status, intake::ExitStatus::exited(101)) << benchmark;
+        EXPECT_EQ(normalized(run.out),
+                  "\n"
+                  "running 1 test\n"
+                  "test " + filled + " ... FAILED\n"
+                  "\n"
+                  "failures:\n"
+                  "\n"
+                  "---- " + benchmark + " stdout ----\n"
+                  "printed by the benchmark\n"
+                  "note: the test ended the process early: " + ending + " was called (premature exit)\n"
+                  "\n"
+                  "failures:\n"
+                  "    " + benchmark + "\n"
+                  "\n"
+                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; " + filtered_out_one +
+                  "; finished in X.XXs\n"
+                  "\n");
+        EXPECT_EQ(error_text(run),
+                  "error: test `" + benchmark + "` ended the process early: " + ending + " was called (premature exit)\n");
+    }
 }
 
 // The file a runner names is created at the start and removed on every normal
