@@ -41,19 +41,24 @@ struct InterruptCase {
 
 #ifdef _WIN32
 // Ctrl-C reaches every process on a console, and the test's own output is
-// on pipes: the test takes a console of its own for the program to share, and
-// ignores Ctrl-C itself once the program has started (the program would
-// inherit the ignoring otherwise). Standard handles stay where they were.
+// on pipes: the test program takes a console of its own (once) for the
+// programs it starts to share, and ignores Ctrl-C itself from each start on
+// (a program started while it ignores would inherit the ignoring). Standard
+// handles stay where they were.
 class ConsoleForInterrupts {
 public:
     ConsoleForInterrupts() {
-        const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-        HANDLE saved[3];
-        for (int i = 0; i < 3; ++i) saved[i] = GetStdHandle(kinds[i]);
+        static const bool allocated = [] {
+            const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+            HANDLE saved[3];
+            for (int i = 0; i < 3; ++i) saved[i] = GetStdHandle(kinds[i]);
+            FreeConsole();
+            const bool made = AllocConsole() != 0;
+            for (int i = 0; i < 3; ++i) SetStdHandle(kinds[i], saved[i]);
+            return made;
+        }();
+        ready_ = allocated;
         SetConsoleCtrlHandler(nullptr, FALSE);
-        FreeConsole();
-        ready_ = AllocConsole() != 0;
-        for (int i = 0; i < 3; ++i) SetStdHandle(kinds[i], saved[i]);
     }
     bool ready() const { return ready_; }
     void program_started() { SetConsoleCtrlHandler(nullptr, TRUE); }
