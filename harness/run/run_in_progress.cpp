@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/exit_hooks.hpp"
+#include "platform/interrupt_signals.hpp"
 #include "platform/process.hpp"
 #include "report/byte_sink.hpp"
 #include "run/current_test.hpp"
@@ -109,7 +110,7 @@ RunInProgress::~RunInProgress() {
 
 RunInProgress::Update::Update(RunInProgress&) {
     updating.store(true);
-    if (ending.load()) {
+    if (ending.load() || platform::interrupt_received()) {
         updating.store(false);
         wait_for_the_end();
     }
@@ -159,6 +160,12 @@ bool RunInProgress::complete_report(std::string_view what, bool crash) noexcept 
     if (run == nullptr) return false;
     run->write_ending(what, crash);
     return true;
+}
+
+void RunInProgress::hold_for_interrupt() noexcept {
+    for (int waited = 0; updating.load() && waited < update_wait_milliseconds; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // Runs where complete_report runs: allocates nothing, takes no lock but the

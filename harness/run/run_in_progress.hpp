@@ -43,7 +43,7 @@ public:
     // Every report call and every change below happens inside an Update on the
     // coordinating thread, so that an ending never sees half a change and
     // never writes beside a report call. An Update begun while the process is
-    // ending waits for the end instead.
+    // ending (also by an interrupt) waits for the end instead.
     class Update {
     public:
         explicit Update(RunInProgress& run);
@@ -63,6 +63,13 @@ public:
     // What the exit hooks and the fatal-signal callback call: completes the
     // report when a run is in progress; answers whether one was.
     static bool complete_report(std::string_view what, bool crash) noexcept;
+
+    // Called once an interrupt has been received, before the process ends by
+    // it, on a thread other than the coordinating one: waits for a report call
+    // in progress to end (as complete_report does), so that no line is left
+    // half written. Every Update begun after the interrupt arrived waits for
+    // the end, so nothing more is reported.
+    static void hold_for_interrupt() noexcept;
 
 private:
     void write_ending(std::string_view what, bool crash) noexcept;

@@ -9,8 +9,15 @@
 //   SIGNAL  end by raising this signal instead of exiting
 //   STDOUT  bytes for standard output; "\n", "\\" and "\xNN" are decoded
 //   STDERR  bytes for standard error, likewise
+//   HANG    "1": after writing its output, write "<kind>.pid" (this process's
+//           id, as decimal text) into FAKE_TOOL_RECORD_DIR and run until
+//           stopped, creating "still-running" in HOME every few milliseconds,
+//           so that a tool that outlives its sandbox puts it back
+//   IGNORE_INTERRUPTS  "1": ignore SIGINT and SIGTERM (on Windows Ctrl-C), so
+//           that only being killed (terminated) stops it
 // FAKE_TOOL_RECORD_DIR, when set, receives "<kind>.record" (see tool_record.hpp).
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +27,17 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <proctor/testing/binary_streams.hpp>
 
@@ -61,6 +78,40 @@ std::optional<std::string> file_bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void ignore_interrupts() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(nullptr, TRUE);
+#else
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
+#endif
+}
+
+long process_id() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+// Announces itself once the whole id is in place, then keeps touching the sandbox.
+[[noreturn]] void hang(const std::string& kind) {
+    if (const auto directory = environment("FAKE_TOOL_RECORD_DIR")) {
+        const std::filesystem::path announced = std::filesystem::path(*directory) / (kind + ".pid");
+        std::filesystem::path partial = announced;
+        partial += ".part";
+        std::ofstream(partial, std::ios::binary) << process_id();
+        std::filesystem::rename(partial, announced);
+    }
+    const std::filesystem::path mark = std::filesystem::path(environment("HOME").value_or(".")) / "still-running";
+    for (;;) {
+        std::error_code ignored;
+        std::filesystem::create_directories(mark, ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace
@@ -107,6 +158,8 @@ int main(int argc, char** argv) {
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fwrite(err.data(), 1, err.size(), stderr);
     std::fflush(nullptr);
+    if (setting(kind, "IGNORE_INTERRUPTS") == "1") ignore_interrupts();
+    if (setting(kind, "HANG") == "1") hang(kind);
     if (const auto signal = setting(kind, "SIGNAL")) std::raise(std::atoi(signal->c_str()));
     return std::atoi(setting(kind, "EXIT").value_or("0").c_str());
 }

@@ -9,6 +9,7 @@
 
 #include "intake/exit_status.hpp"
 #include "intake/intake_os.hpp"
+#include "intake/interrupt_cleanup.hpp"
 #include "intake/system_error.hpp"
 
 namespace intake {
@@ -72,13 +73,19 @@ struct ChildLaunch {
 };
 
 // A started child. Destroying one that was not waited for waits for it, so
-// that no process is left behind unreaped.
+// that no process is left behind unreaped. Should this process be interrupted
+// before the child has been waited for, the child is stopped (see
+// stop_on_interrupt) and the process ends without waiting for the test.
 class ChildProcess {
 public:
     using Id = std::intptr_t;
 
-    explicit ChildProcess(Id id) : id_(id) {}
-    ChildProcess(ChildProcess&& other) noexcept : id_(other.id_) { other.id_ = no_id; }
+    ChildProcess(Id id, InterruptCleanup<Id> stop_on_interrupt)
+        : id_(id), stop_on_interrupt_(std::move(stop_on_interrupt)) {}
+    ChildProcess(ChildProcess&& other) noexcept
+        : id_(other.id_), stop_on_interrupt_(std::move(other.stop_on_interrupt_)) {
+        other.id_ = no_id;
+    }
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
     ~ChildProcess() {
@@ -88,10 +95,21 @@ public:
     // Waits without a time limit for the child to end.
     SystemResult<ExitStatus> wait();
 
+    // The process id on POSIX, the process handle on Windows; valid until the child has been waited for.
+    Id id() const { return id_; }
+
 private:
     static constexpr Id no_id = -1;
     Id id_;
+    // Cancelled before the child's id is released, so that an interrupt never
+    // stops another process that has since been given the same id.
+    InterruptCleanup<Id> stop_on_interrupt_;
 };
+
+// What an interrupt does to a child that has not been waited for: kills it
+// (SIGKILL; on Windows TerminateProcess) and waits for its end (POSIX reaps
+// it). The child is gone when this returns and writes nothing afterwards.
+void stop_on_interrupt(ChildProcess::Id id);
 
 struct StartedChild {
     ChildProcess process;

@@ -130,6 +130,12 @@ bool PipeEnd::write_all(std::string_view bytes) {
 }
 
 SystemResult<ExitStatus> ChildProcess::wait() {
+    // Waits for the end without reaping: the id stays the child's until the
+    // interrupt's stop is cancelled (which, during an interrupt, never returns).
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(id_), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    stop_on_interrupt_.cancel();
     int status = 0;
     pid_t result;
     do {
@@ -173,6 +179,7 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     std::vector<std::string> environment = environment_strings(launch.environment);
     std::vector<char*> envp = null_terminated(environment);
 
+    InterruptCleanup<ChildProcess::Id> stop(stop_on_interrupt);
     pid_t pid = 0;
     const int status =
         launch.executable
@@ -181,7 +188,19 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
             : ::posix_spawnp(&pid, launch.program.c_str(), &settings.actions, &settings.attributes, argv.data(),
                              envp.data());
     if (status != 0) return SystemError::from_os(status, launch.program);
-    return StartedChild{ChildProcess(pid), std::move(input[1]), std::move(output[0]), std::move(error[0])};
+    stop.publish(pid);
+    return StartedChild{ChildProcess(pid, std::move(stop)), std::move(input[1]), std::move(output[0]),
+                        std::move(error[0])};
+}
+
+// Killed rather than asked: the sandbox it works in is removed next, and a
+// tool that took its time (or ignored the request) would write into it.
+void stop_on_interrupt(ChildProcess::Id id) {
+    const pid_t pid = static_cast<pid_t>(id);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace intake

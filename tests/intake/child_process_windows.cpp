@@ -15,6 +15,9 @@ namespace {
 
 using proctor::platform::to_wide;
 
+// The exit code of a child that an interrupt of this process stopped: the code of an interrupted console program.
+constexpr UINT stopped_exit_code = 0xC000013AU;  // STATUS_CONTROL_C_EXIT
+
 HANDLE handle_of(PipeEnd::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 PipeEnd::Handle pipe_handle(HANDLE handle) { return reinterpret_cast<PipeEnd::Handle>(handle); }
 
@@ -132,6 +135,7 @@ SystemResult<ExitStatus> ChildProcess::wait() {
     if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return last_error();
     DWORD code = 0;
     if (!GetExitCodeProcess(process, &code)) return last_error();
+    stop_on_interrupt_.cancel();
     CloseHandle(process);
     id_ = no_id;
     return ExitStatus::exited(code);
@@ -152,6 +156,7 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     }
     std::wstring wide_command_line = to_wide(*command_line);
     std::wstring environment = environment_block(launch.environment);
+    InterruptCleanup<ChildProcess::Id> stop(stop_on_interrupt);
     PROCESS_INFORMATION started{};
     {
         // Inheritable copies of the child's ends exist only inside this block
@@ -193,9 +198,18 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
         }
     }
     CloseHandle(started.hThread);
+    const auto id = reinterpret_cast<ChildProcess::Id>(started.hProcess);
+    stop.publish(id);
     // The child has its own copies of its ends; this process's close here.
-    return StartedChild{ChildProcess(reinterpret_cast<ChildProcess::Id>(started.hProcess)), std::move(input[1]),
-                        std::move(output[0]), std::move(error[0])};
+    return StartedChild{ChildProcess(id, std::move(stop)), std::move(input[1]), std::move(output[0]),
+                        std::move(error[0])};
+}
+
+// The handle stays open until the stop is cancelled, so it names this child throughout.
+void stop_on_interrupt(ChildProcess::Id id) {
+    const HANDLE process = reinterpret_cast<HANDLE>(id);
+    TerminateProcess(process, stopped_exit_code);
+    WaitForSingleObject(process, INFINITE);
 }
 
 }  // namespace intake

@@ -67,6 +67,14 @@ std::string stay_line(const SystemError& stay) {
     return line + "\n";
 }
 
+// Removes the sandbox at `path` and names on standard error each entry that stays.
+bool remove_sandbox(const std::filesystem::path& path) {
+    std::vector<SystemError> stays;
+    const bool removed = remove_tree(path, stays);
+    for (const SystemError& stay : stays) std::cerr << stay_line(stay);
+    return removed;
+}
+
 }  // namespace
 
 RandomSandboxNames::RandomSandboxNames() : generator_(next_source_seed()) {}
@@ -94,10 +102,15 @@ SystemResult<SandboxHome> SandboxHome::create() {
 }
 
 SystemResult<SandboxHome> SandboxHome::create_in(const std::filesystem::path& base, SandboxNameSource& names) {
+    InterruptCleanup<std::filesystem::path> removal_on_interrupt(
+        [](const std::filesystem::path& path) { (void)remove_sandbox(path); });
     for (std::uint32_t attempt = 0; attempt < max_attempts; ++attempt) {
         std::filesystem::path candidate = base / names.name_for_attempt(attempt);
         const SystemStatus status = create_private_directory(candidate);
-        if (!status) return SandboxHome(std::move(candidate));
+        if (!status) {
+            removal_on_interrupt.publish(candidate);
+            return SandboxHome(std::move(candidate), std::move(removal_on_interrupt));
+        }
         const bool taken = status->kind == SystemError::Kind::already_exists ||
                            status->kind == SystemError::Kind::address_in_use;
         if (!taken) return *status;
@@ -107,9 +120,15 @@ SystemResult<SandboxHome> SandboxHome::create_in(const std::filesystem::path& ba
 
 bool SandboxHome::remove() {
     if (path_.empty() || removed_) return true;
-    std::vector<SystemError> stays;
-    removed_ = remove_tree(path_, stays);
-    for (const SystemError& stay : stays) std::cerr << stay_line(stay);
+    // An interrupt's removal and this one never work on the tree at the same
+    // time, and an interrupt during this one waits for it.
+    // Later calls try again what is left.
+    bool tried = false;
+    removal_on_interrupt_.release([&](const std::filesystem::path& path) {
+        removed_ = remove_sandbox(path);
+        tried = true;
+    });
+    if (!tried) removed_ = remove_sandbox(path_);
     return removed_;
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "intake/interrupt_cleanup.hpp"
 #include "intake/system_error.hpp"
 
 namespace intake {
@@ -31,7 +32,7 @@ private:
 
 // A fresh private temporary directory that is removed, with everything in
 // it, when the SandboxHome is destroyed (also while a test's failure stop
-// unwinds); see remove().
+// unwinds), or when the process is interrupted while it exists; see remove().
 class SandboxHome {
 public:
     static constexpr std::uint32_t max_attempts = 65536;
@@ -43,7 +44,10 @@ public:
     // exists already is skipped; any other error ends the search.
     static SystemResult<SandboxHome> create_in(const std::filesystem::path& base, SandboxNameSource& names);
 
-    SandboxHome(SandboxHome&& other) noexcept : path_(std::move(other.path_)), removed_(other.removed_) {
+    SandboxHome(SandboxHome&& other) noexcept
+        : path_(std::move(other.path_)),
+          removed_(other.removed_),
+          removal_on_interrupt_(std::move(other.removal_on_interrupt_)) {
         other.path_.clear();
     }
     SandboxHome& operator=(SandboxHome&&) = delete;
@@ -61,12 +65,15 @@ public:
     // something in it stays is not named again). Returns whether the directory
     // is gone. Safe to call again: once the directory is gone it does nothing,
     // otherwise it tries again what is left. Not for two threads at once.
+    // From the first call on, an interrupt no longer removes the directory.
     bool remove();
 
 private:
-    explicit SandboxHome(std::filesystem::path path) : path_(std::move(path)) {}
+    SandboxHome(std::filesystem::path path, InterruptCleanup<std::filesystem::path> removal_on_interrupt)
+        : path_(std::move(path)), removal_on_interrupt_(std::move(removal_on_interrupt)) {}
     std::filesystem::path path_;
     bool removed_ = false;
+    InterruptCleanup<std::filesystem::path> removal_on_interrupt_;
 };
 
 }  // namespace intake

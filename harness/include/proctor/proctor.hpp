@@ -2,12 +2,14 @@
 
 // The public interface of the proctor test harness: declare entries, check
 // values and stop a failing test, measure benchmarks, start threads that work
-// for the test that started them, and hand the registry to the harness from main().
+// for the test that started them, clean up after a test when the process is
+// interrupted, and hand the registry to the harness from main().
 
 #include <proctor/required_standard.hpp>
 
 #include <proctor/bench_timer.hpp>
 #include <proctor/check.hpp>
+#include <proctor/cleanup_on_interrupt.hpp>
 #include <proctor/fail.hpp>
 #include <proctor/registration.hpp>
 #include <proctor/run_registry.hpp>

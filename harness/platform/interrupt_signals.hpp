@@ -1,0 +1,34 @@
+#pragma once
+
+namespace proctor::platform {
+
+// The request to stop that ended the wait: a POSIX signal number (SIGINT,
+// SIGTERM); on Windows SIGINT for Ctrl-C and SIGBREAK for Ctrl-Break.
+using InterruptCallback = void (*)(int signal);
+
+// From now on SIGINT and SIGTERM (on Windows Ctrl-C and Ctrl-Break) no longer
+// end the process at once: the first one calls `callback` on a thread of its
+// own, in normal thread context (it may allocate, lock and wait), and the
+// callback is expected to end the process with end_by_interrupt. A second
+// request while it runs ends the process at once, as it would have without
+// the watch (a way out of a cleanup that hangs). A signal that the process ignores, or
+// handles itself, when this is called is left as it is; children that the
+// process starts get the default action for both signals as before (a caught
+// signal is reset when a program is started). A child made with fork() that
+// does not start another program ends by the signal as it would have.
+// Installs once: later calls do nothing and answer true. Answers false when
+// watching could not start (no thread or no pipe); then the signals keep their
+// default action and a later call tries again.
+bool watch_interrupts(InterruptCallback callback);
+
+// Whether a watched request to stop has arrived. Set before the callback is
+// called, at the moment the signal is taken; safe in a signal handler.
+bool interrupt_received() noexcept;
+
+// Ends the process as `signal` would have ended it without the watch: POSIX
+// puts back the default action and raises the signal again, so that the
+// parent sees the signal; Windows ends with STATUS_CONTROL_C_EXIT, as the
+// console's own handling of Ctrl-C and Ctrl-Break does. Runs no exit handler.
+[[noreturn]] void end_by_interrupt(int signal);
+
+}  // namespace proctor::platform

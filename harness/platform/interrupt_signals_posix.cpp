@@ -1,0 +1,105 @@
+#include "platform/interrupt_signals.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/thread.hpp"
+
+namespace proctor::platform {
+namespace {
+
+constexpr int watched_signals[] = {SIGINT, SIGTERM};
+
+// The callback may remove directory trees and wait for children.
+constexpr std::size_t watcher_stack_size = 512 * 1024;
+
+// The first signal taken (0: none yet); the handler wakes the watcher through the pipe.
+// What the handler reads is atomic: it runs on any thread, at any moment.
+std::atomic<int> received_signal{0};
+int wake_pipe[2] = {-1, -1};
+std::atomic<int> wake_fd{-1};
+// Only the process that started the watcher has it; a forked child does not.
+std::atomic<pid_t> watching_process{0};
+InterruptCallback installed_callback = nullptr;
+
+void on_interrupt_signal(int number) {
+    const int saved_errno = errno;
+    int none = 0;
+    if (::getpid() != watching_process.load() || !received_signal.compare_exchange_strong(none, number)) {
+        // A forked child, or a second request while the first is handled: the
+        // signal does what it would have done. It is blocked until this handler
+        // returns, and then ends the process.
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    } else {
+        const char byte = 1;
+        while (::write(wake_fd.load(), &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    errno = saved_errno;
+}
+
+void watch() {
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(wake_pipe[0], &byte, 1);
+        if (got == 1) break;
+        if (got < 0 && errno == EINTR) continue;
+        return;  // cannot happen while the write end stays open
+    }
+    installed_callback(received_signal.load());
+}
+
+bool defaults_to_ending(int number) {
+    struct sigaction current {};
+    return ::sigaction(number, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_DFL;
+}
+
+}  // namespace
+
+bool watch_interrupts(InterruptCallback callback) {
+    static std::mutex lock;
+    static bool watching = false;
+    const std::lock_guard guard(lock);
+    if (watching) return true;
+    if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_CLOEXEC) != 0) return false;
+    installed_callback = callback;
+    wake_fd.store(wake_pipe[1]);
+    watching_process.store(::getpid());
+    auto watcher = start_thread("interrupts", watcher_stack_size, watch);
+    if (!watcher) return false;
+    watcher.value().detach();
+
+    struct sigaction action {};
+    action.sa_handler = on_interrupt_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int number : watched_signals) sigaddset(&action.sa_mask, number);
+    for (const int number : watched_signals) {
+        if (defaults_to_ending(number)) ::sigaction(number, &action, nullptr);
+    }
+    watching = true;
+    return true;
+}
+
+bool interrupt_received() noexcept { return received_signal.load() != 0; }
+
+void end_by_interrupt(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    // Reached only when something blocks the signal after all: the status a shell gives it.
+    std::_Exit(128 + signal);
+}
+
+}  // namespace proctor::platform

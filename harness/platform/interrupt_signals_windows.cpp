@@ -1,0 +1,73 @@
+#include <windows.h>
+
+#include "platform/interrupt_signals.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+
+#include "platform/thread.hpp"
+
+namespace proctor::platform {
+namespace {
+
+// The callback may remove directory trees and wait for children.
+constexpr std::size_t watcher_stack_size = 512 * 1024;
+
+// What the console's own handling ends a process with on Ctrl-C and Ctrl-Break.
+constexpr UINT control_c_exit_status = 0xC000013AU;  // STATUS_CONTROL_C_EXIT
+
+// The first request taken (0: none yet); the handler wakes the watcher through the event.
+std::atomic<int> received_signal{0};
+HANDLE wake_event = nullptr;
+InterruptCallback installed_callback = nullptr;
+
+// Runs on a thread the system starts for the event. It hands the work to the
+// watcher, a thread of the harness's own kind, and never returns: the process
+// ends while it waits. A second event while the first is handled ends the
+// process at once.
+BOOL WINAPI on_console_control(DWORD event) {
+    int number = 0;
+    if (event == CTRL_C_EVENT) number = SIGINT;
+    if (event == CTRL_BREAK_EVENT) number = SIGBREAK;
+    if (number == 0) return FALSE;
+    int none = 0;
+    if (!received_signal.compare_exchange_strong(none, number)) end_by_interrupt(number);
+    SetEvent(wake_event);
+    Sleep(INFINITE);
+    return TRUE;
+}
+
+void watch() {
+    if (WaitForSingleObject(wake_event, INFINITE) != WAIT_OBJECT_0) return;
+    installed_callback(received_signal.load());
+}
+
+}  // namespace
+
+// A process started with Ctrl-C turned off (a new process group) keeps it off:
+// the system then passes no Ctrl-C to any handler.
+bool watch_interrupts(InterruptCallback callback) {
+    static std::mutex lock;
+    static bool watching = false;
+    const std::lock_guard guard(lock);
+    if (watching) return true;
+    if (wake_event == nullptr) wake_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (wake_event == nullptr) return false;
+    installed_callback = callback;
+    auto watcher = start_thread("interrupts", watcher_stack_size, watch);
+    if (!watcher) return false;
+    watcher.value().detach();
+    SetConsoleCtrlHandler(on_console_control, TRUE);
+    watching = true;
+    return true;
+}
+
+bool interrupt_received() noexcept { return received_signal.load() != 0; }
+
+void end_by_interrupt(int) {
+    TerminateProcess(GetCurrentProcess(), control_c_exit_status);
+    for (;;) Sleep(INFINITE);
+}
+
+}  // namespace proctor::platform

@@ -1,0 +1,113 @@
+#include <proctor/cleanup_on_interrupt.hpp>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/interrupt_signals.hpp"
+#include "run/run_in_progress.hpp"
+
+namespace proctor {
+
+// One link of the registry's list, in registration order.
+struct CleanupOnInterrupt::Registration {
+    std::function<void()> action;
+    Registration* previous = nullptr;
+    Registration* next = nullptr;
+};
+
+namespace {
+
+// The registrations, oldest first. Once `interrupted` is set the list never
+// changes again, so the interrupt's thread walks it without the lock.
+struct Registry {
+    std::mutex lock;
+    CleanupOnInterrupt::Registration* first = nullptr;
+    CleanupOnInterrupt::Registration* last = nullptr;
+    bool interrupted = false;
+};
+
+Registry& registry() {
+    // Never destroyed: registrations may outlive static destruction on other threads.
+    static Registry* const instance = new Registry;
+    return *instance;
+}
+
+// From the moment the signal is taken, before the interrupt's thread has
+// looked at the registry: what is registered then is what the actions clean up.
+bool interrupt_begun(const Registry& all) { return all.interrupted || platform::interrupt_received(); }
+
+[[noreturn]] void wait_for_the_end() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+void respond_to_interrupt(int signal) {
+    RunInProgress::hold_for_interrupt();
+    Registry& all = registry();
+    CleanupOnInterrupt::Registration* latest = nullptr;
+    {
+        const std::lock_guard guard(all.lock);
+        all.interrupted = true;
+        latest = all.last;
+    }
+    for (CleanupOnInterrupt::Registration* at = latest; at != nullptr; at = at->previous) {
+        try {
+            at->action();
+        } catch (...) {
+        }
+    }
+    platform::end_by_interrupt(signal);
+}
+
+}  // namespace
+
+CleanupOnInterrupt::CleanupOnInterrupt(std::function<void()> action) {
+    if (!action) return;
+    // Without a watcher an interrupt ends the process at once, as it always did.
+    (void)platform::watch_interrupts(respond_to_interrupt);
+    auto* const added = new Registration{std::move(action)};
+    Registry& all = registry();
+    std::unique_lock guard(all.lock);
+    if (interrupt_begun(all)) {
+        guard.unlock();
+        wait_for_the_end();
+    }
+    added->previous = all.last;
+    (all.last != nullptr ? all.last->next : all.first) = added;
+    all.last = added;
+    registration_ = added;
+}
+
+CleanupOnInterrupt::~CleanupOnInterrupt() { cancel(); }
+
+CleanupOnInterrupt::CleanupOnInterrupt(CleanupOnInterrupt&& other) noexcept
+    : registration_(std::exchange(other.registration_, nullptr)) {}
+
+CleanupOnInterrupt& CleanupOnInterrupt::operator=(CleanupOnInterrupt&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        registration_ = std::exchange(other.registration_, nullptr);
+    }
+    return *this;
+}
+
+void CleanupOnInterrupt::cancel() noexcept {
+    if (registration_ == nullptr) return;
+    Registration* const removed = std::exchange(registration_, nullptr);
+    Registry& all = registry();
+    {
+        std::unique_lock guard(all.lock);
+        if (interrupt_begun(all)) {
+            guard.unlock();
+            wait_for_the_end();
+        }
+        (removed->previous != nullptr ? removed->previous->next : all.first) = removed->next;
+        (removed->next != nullptr ? removed->next->previous : all.last) = removed->previous;
+    }
+    // The action's own state goes outside the lock: it may do anything on destruction.
+    delete removed;
+}
+
+}  // namespace proctor
