@@ -36,5 +36,6 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/proctorConfigVersion.cmak
     COMPATIBILITY SameMinorVersion
 )
 install(FILES ${PROJECT_BINARY_DIR}/proctorConfig.cmake ${PROJECT_BINARY_DIR}/proctorConfigVersion.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/proctor_discover_tests.cmake
     DESTINATION ${proctor_package_directory}
 )

@@ -19,4 +19,18 @@ inline constexpr std::string_view backtrace = "PROCTOR_BACKTRACE";
 // Set by test runners, not by users: the file that tells them the process ended early.
 inline constexpr std::string_view premature_exit_file = "TEST_PREMATURE_EXIT_FILE";
 
+// Splitting a run across processes: how many parts, which one this process
+// runs, and a file created to tell the runner that the split was understood.
+// The second pair is read when neither of the first is set.
+inline constexpr std::string_view total_shards = "TEST_TOTAL_SHARDS";
+inline constexpr std::string_view shard_index = "TEST_SHARD_INDEX";
+inline constexpr std::string_view alternative_total_shards = "GTEST_TOTAL_SHARDS";
+inline constexpr std::string_view alternative_shard_index = "GTEST_SHARD_INDEX";
+inline constexpr std::string_view shard_status_file = "TEST_SHARD_STATUS_FILE";
+
+// A file that receives the run's JUnit document beside the console report;
+// the first is this harness's own name and wins when both are set.
+inline constexpr std::string_view junit_file = "PROCTOR_JUNIT_FILE";
+inline constexpr std::string_view runner_junit_file = "XML_OUTPUT_FILE";
+
 }  // namespace proctor::env

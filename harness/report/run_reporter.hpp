@@ -10,6 +10,7 @@
 
 #include "core/run_options.hpp"
 #include "core/test_result.hpp"
+#include "report/junit_file.hpp"
 #include "report/report_writer.hpp"
 #include "report/run_tally.hpp"
 
@@ -17,13 +18,16 @@ namespace proctor {
 
 class LogFile;
 
-// Turns each report call of a run into a log line, a writer call and a tally
-// update, in that order; a failed step ends the call with its error.
+// Turns each report call of a run into a log line, a writer call, a call of
+// the JUnit file's writer when there is one, and a tally update, in that
+// order; a failed step ends the call with its error.
 class RunReporter {
 public:
-    // Opens (creates or empties) the log file when one is configured.
+    // Opens (creates or empties) the log file when one is configured;
+    // `junit_file`, when given, receives the run's JUnit document too.
     static IoResult<std::unique_ptr<RunReporter>> create(const RunOptions& options,
-                                                         std::unique_ptr<ReportWriter> writer);
+                                                         std::unique_ptr<ReportWriter> writer,
+                                                         std::unique_ptr<JunitFile> junit_file = nullptr);
     ~RunReporter();
 
     IoStatus on_filtered_out(std::uint64_t count);
@@ -38,18 +42,21 @@ public:
 
     // The process is ending in the middle of the run: the log gets a failed
     // line for each running test, `report` (where the writer's output goes)
-    // what the writer needs to finish the report. For a signal handler, at a
-    // moment when no other call of this reporter is under way: allocates
-    // nothing, takes no lock. `ending.names` is filled in here.
+    // what the writer needs to finish the report, and the JUnit file the rest
+    // of its document. For a signal handler, at a moment when no other call of
+    // this reporter is under way: allocates nothing, takes no lock.
+    // `ending.names` is filled in here.
     void write_abrupt_ending(ByteSink& report, AbruptEnding ending);
 
     const RunTally& tally() const { return tally_; }
 
 private:
-    RunReporter(std::unique_ptr<ReportWriter> writer, std::unique_ptr<LogFile> log, const RunOptions& options);
+    RunReporter(std::unique_ptr<ReportWriter> writer, std::unique_ptr<LogFile> log,
+                std::unique_ptr<JunitFile> junit_file, const RunOptions& options);
 
     std::unique_ptr<ReportWriter> writer_;
     std::unique_ptr<LogFile> log_;
+    std::unique_ptr<JunitFile> junit_file_;
     RunTally tally_;
     bool fail_fast_ = false;
     // Room to sort names in an abrupt ending: one per test of the run.

@@ -12,11 +12,13 @@
 #include "report/run_reporter.hpp"
 #include "run/call_test_body.hpp"
 #include "run/dispatch_tests.hpp"
+#include "run/open_junit_file.hpp"
 #include "run/permute_tests.hpp"
 #include "run/run_in_progress.hpp"
 #include "run/run_test.hpp"
 #include "run/select_tests.hpp"
 #include "run/shuffle_seed.hpp"
+#include "run/test_shard.hpp"
 #include "run/test_worker.hpp"
 #include "run/thread_count.hpp"
 
@@ -89,6 +91,9 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
 IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
                            ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
+    const std::optional<TestShard> shard = shard_from(environment);
+    touch_shard_status_file(environment);
+    std::unique_ptr<JunitFile> junit_file = open_junit_file(environment);
     // A JSON or JUnit document goes to a private duplicate of standard output,
     // and while the run lasts whatever else is written to standard output
     // lands on standard error, so that the document stays whole.
@@ -104,16 +109,20 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
 
     auto created = RunReporter::create(
         options, make_run_writer(options.format, WriterSettings{&output, use_color, longest_benchmark_name(registry),
-                                                                thread_count > 1, options.time_limits}));
+                                                                thread_count > 1, options.time_limits}),
+        std::move(junit_file));
     if (!created) return created.error();
     RunReporter& reporter = *created.value();
 
     const auto start = std::chrono::steady_clock::now();
     RunInProgress run(reporter, divert ? divert->original_fd() : platform::stdout_fd, start);
+    // A split run takes its part of the selection before anything reorders it.
+    std::vector<TestEntry> selection = select_tests(registry, options);
+    if (shard) keep_shard(selection, *shard);
     // In test mode benchmark entries stay in the tests and run their body once.
     std::vector<TestEntry> tests;
     std::vector<TestEntry> benchmarks;
-    for (TestEntry& entry : select_tests(registry, options)) {
+    for (TestEntry& entry : selection) {
         (options.run_benchmarks && entry.is_benchmark() ? benchmarks : tests).push_back(std::move(entry));
     }
 
