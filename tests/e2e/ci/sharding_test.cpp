@@ -18,13 +18,15 @@ const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
 
 // The execution fixture's registry, in name order.
 const std::vector<std::string> fixture_names = {
-    "bench_sums", "expected_failure_happens", "expected_failure_missing", "fails_first", "fails_second",
-    "ignored_with_message", "ignored_without_message", "passes", "prints_from_thread", "quick_00", "quick_01",
-    "quick_02", "quick_03", "quick_04", "quick_05", "quick_06", "quick_07", "quick_08", "quick_09", "quick_10",
-    "quick_11", "slow", "terminates"};
+    "bench_sums", "ends_its_thread", "expected_failure_happens", "expected_failure_missing", "fails_first",
+    "fails_second", "helpers_stop_and_throw", "ignored_with_message", "ignored_without_message",
+    "leaves_a_late_helper", "lets_the_late_helper_fail", "parallel_0", "parallel_1", "parallel_2", "parallel_3",
+    "passes", "prints_from_thread", "quick_00", "quick_01", "quick_02", "quick_03", "quick_04", "quick_05",
+    "quick_06", "quick_07", "quick_08", "quick_09", "quick_10", "quick_11", "slow", "terminates"};
 
 struct ShardRun {
     std::vector<std::string> names;  // the reported tests, in name order
+    bool any_failed = false;         // whether one of them was reported failed
     std::string filtered_out;        // the summary's count
     e2e::ProgramRun run;
 };
@@ -34,7 +36,7 @@ ShardRun run_shard(const std::vector<std::string>& arguments, e2e::EnvironmentEn
     std::vector<std::string> all = {"-Z", "unstable-options", "--format", "json"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     variables.insert(variables.end(), unstable.begin(), unstable.end());
-    ShardRun shard{{}, {}, e2e::run_with_variables(EXECUTION_FIXTURE_PATH, all, variables)};
+    ShardRun shard{{}, false, {}, e2e::run_with_variables(EXECUTION_FIXTURE_PATH, all, variables)};
     static const std::regex result(R"re(^\{ "type": "test", "name": "([^"]*)", "event": "(ok|failed|ignored)")re");
     static const std::regex summary(R"re("filtered_out": (\d+))re");
     std::smatch match;
@@ -42,7 +44,10 @@ ShardRun run_shard(const std::vector<std::string>& arguments, e2e::EnvironmentEn
     const std::string& out = shard.run.out;
     for (std::size_t end = out.find('\n'); end != std::string::npos; start = end + 1, end = out.find('\n', start)) {
         const std::string line = out.substr(start, end - start);
-        if (std::regex_search(line, match, result)) shard.names.push_back(match[1]);
+        if (std::regex_search(line, match, result)) {
+            shard.names.push_back(match[1]);
+            if (match[2] == "failed") shard.any_failed = true;
+        }
         if (line.find("\"type\": \"suite\"") != std::string::npos && std::regex_search(line, match, summary)) {
             shard.filtered_out = match[1];
         }
@@ -85,10 +90,7 @@ TEST(Sharding, PartsAreDisjointAndMakeUpTheRunWithAndWithoutShuffle) {
             EXPECT_EQ(shard.names, positions_of_part(fixture_names, index, split.total)) << context << shard.run.out;
             EXPECT_EQ(shard.filtered_out, std::to_string(fixture_names.size() - shard.names.size())) << context;
             // A part with a failing test fails; the others pass.
-            const bool fails = std::any_of(shard.names.begin(), shard.names.end(), [](const std::string& name) {
-                return name == "expected_failure_missing" || name.starts_with("fails_");
-            });
-            EXPECT_EQ(shard.run.status, intake::ExitStatus::exited(fails ? 101 : 0)) << context;
+            EXPECT_EQ(shard.run.status, intake::ExitStatus::exited(shard.any_failed ? 101 : 0)) << context;
             together.insert(together.end(), shard.names.begin(), shard.names.end());
         }
         std::sort(together.begin(), together.end());
@@ -112,7 +114,9 @@ TEST(Sharding, SplitsTheSelectionAndCountsOtherPartsAsFilteredOut) {
     const e2e::ProgramRun pretty =
         e2e::run_with_variables(EXECUTION_FIXTURE_PATH, {"quick_"}, shard_variables(1, 4));
     EXPECT_NE(pretty.out.find("\nrunning 3 tests\n"), std::string::npos) << pretty.out;
-    EXPECT_NE(pretty.out.find("3 passed; 0 failed; 0 ignored; 0 measured; 20 filtered out;"), std::string::npos)
+    const std::string counts = "3 passed; 0 failed; 0 ignored; 0 measured; " +
+                               std::to_string(fixture_names.size() - 3) + " filtered out;";
+    EXPECT_NE(pretty.out.find(counts), std::string::npos)
         << pretty.out;
 }
 
@@ -122,7 +126,8 @@ TEST(Sharding, ListingIsNotSplit) {
         const e2e::ProgramRun listing = e2e::run_with_variables(EXECUTION_FIXTURE_PATH, {"--list"}, variables);
         EXPECT_EQ(listing.status, intake::ExitStatus::exited(0));
         EXPECT_EQ(listing.out, whole.out);
-        EXPECT_NE(listing.out.find("\n\n22 tests, 1 benchmark\n"), std::string::npos) << listing.out;
+        const std::string counts = "\n\n" + std::to_string(fixture_names.size() - 1) + " tests, 1 benchmark\n";
+        EXPECT_NE(listing.out.find(counts), std::string::npos) << listing.out;
     }
 }
 
