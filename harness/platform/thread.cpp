@@ -55,7 +55,10 @@ void* run_body(void* raw) {
     return nullptr;
 }
 
-void run_thread_end_action(void* action) { static_cast<ThreadEndAction*>(action)->on_thread_end(); }
+// winpthreads calls a key's destructor also for a thread whose value is null.
+void run_thread_end_action(void* action) {
+    if (action != nullptr) static_cast<ThreadEndAction*>(action)->on_thread_end();
+}
 
 // One key for the whole process, made on first use.
 pthread_key_t thread_end_key() {
