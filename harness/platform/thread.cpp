@@ -39,7 +39,7 @@ struct ThreadStart {
     std::function<void()> body;
 };
 
-void* run_body(void* raw) {
+PROCTOR_CATCHES_THREAD_ENDING void* run_body(void* raw) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
     // A test that overflows its stack is still reported.
     const ThreadCrashStack crash_stack;

@@ -59,6 +59,15 @@ struct ThreadEndingUnwind {
 };
 #endif
 
+// Marks a function with such a handler: the unwinding carries no exception
+// object, so UndefinedBehaviorSanitizer's check that the handler's reference is
+// not null would fire on every thread that ends early.
+#if defined(__GNUC__)
+#define PROCTOR_CATCHES_THREAD_ENDING __attribute__((no_sanitize("null")))
+#else
+#define PROCTOR_CATCHES_THREAD_ENDING
+#endif
+
 // The call that ends a thread early, as reports name it.
 #ifdef _WIN32
 inline constexpr std::string_view thread_end_call = "ExitThread()";

@@ -56,7 +56,7 @@ std::string failure_report_message(const FailurePayload& payload) {
     return "uncaught exception of type `" + payload.type_name + "`";
 }
 
-std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body) {
+PROCTOR_CATCHES_THREAD_ENDING std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body) {
     try {
         body();
         return std::nullopt;

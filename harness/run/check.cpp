@@ -160,7 +160,7 @@ void report_unwanted_exception(OnFailure on_failure, const SourceLocation& where
            where);
 }
 
-void rethrow_thread_ending() {
+PROCTOR_CATCHES_THREAD_ENDING void rethrow_thread_ending() {
     try {
         throw;
     } catch (const platform::ThreadEndingUnwind&) {

@@ -78,7 +78,7 @@ void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
 
 void run_registry(TestRegistry registry) { run_registry_with_hooks(registry, RunHooks{}); }
 
-void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
+PROCTOR_CATCHES_THREAD_ENDING void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     // A closed standard output must fail writes, not hand its number to the log file.
     platform::reserve_standard_descriptors();
     platform::ignore_broken_pipe_signal();

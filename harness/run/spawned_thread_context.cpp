@@ -16,7 +16,7 @@ SpawnedThreadContext SpawnedThreadContext::of_calling_thread() {
     return context;
 }
 
-void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
+PROCTOR_CATCHES_THREAD_ENDING void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
     // A helper thread that overflows its stack is reported like its test.
     const platform::ThreadCrashStack crash_stack;
     const auto test = std::static_pointer_cast<TestContext>(test_);

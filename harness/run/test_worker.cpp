@@ -88,7 +88,7 @@ std::unique_ptr<TestThreadEnd> thread_end_for(TestThread thread, const TestEntry
 
 }  // namespace
 
-TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
+PROCTOR_CATCHES_THREAD_ENDING TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
     // On the stack: the thread's end is caught before the unwinding leaves
     // this frame, and an end without unwinding leaves the stack in place.
     EndRunWhenThreadEnds action(entry.name, test);
@@ -106,7 +106,7 @@ TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool cap
     }
 }
 
-void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
+PROCTOR_CATCHES_THREAD_ENDING void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
                           const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread) {
     // Not owned by the stack: a thread ending inside the test unwinds it (or
     // drops it) before the action runs.
