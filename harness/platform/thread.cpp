@@ -86,6 +86,7 @@ void NativeThread::detach() {
 }
 
 void set_thread_end_action(ThreadEndAction& action) {
+    keep_thread_end_actions_running();
     const int status = pthread_setspecific(thread_end_key(), &action);
     if (status != 0) throw std::system_error(status, std::generic_category(), "cannot leave a thread end action");
 }

@@ -16,4 +16,10 @@ void name_current_thread(const std::string& name);
 // reason why no thread can have that stack.
 Result<std::size_t, std::string> usable_stack_size(std::size_t requested);
 
+// Makes sure that a thread of the process that ends without returning (and has
+// left an end action) is not its last one. On Windows the last thread's end
+// ends the process with the thread's status and runs no end action, so a
+// thread that waits forever is started once; POSIX needs nothing.
+void keep_thread_end_actions_running();
+
 }  // namespace proctor::platform

@@ -24,6 +24,9 @@ Result<std::size_t, std::string> usable_stack_size(std::size_t requested) {
     return (size + page_size - 1) / page_size * page_size;
 }
 
+// Here the process's last thread still runs its end action.
+void keep_thread_end_actions_running() {}
+
 std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }
 
 std::size_t processor_count() {

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <system_error>
 
 #include <proctor/utf16.hpp>
 
@@ -25,6 +26,28 @@ void name_current_thread(const std::string& name) {
 Result<std::size_t, std::string> usable_stack_size(std::size_t requested) {
     if (requested > UINT_MAX) return windows_error_text(ERROR_NOT_ENOUGH_MEMORY);
     return requested;
+}
+
+namespace {
+
+DWORD WINAPI wait_forever(void*) {
+    for (;;) Sleep(INFINITE);
+}
+
+}  // namespace
+
+void keep_thread_end_actions_running() {
+    static const bool started = [] {
+        const HANDLE keeper =
+            CreateThread(nullptr, 64 * 1024, wait_forever, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (keeper == nullptr) {
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                    "cannot start the thread that keeps thread end actions running");
+        }
+        CloseHandle(keeper);
+        return true;
+    }();
+    (void)started;
 }
 
 std::uint64_t current_thread_id() { return GetCurrentThreadId(); }
