@@ -39,16 +39,22 @@ SourceLocation entry_location(const TestEntry& entry) {
                           static_cast<std::uint32_t>(entry.start_column)};
 }
 
-FailurePayload caught_exception_payload() {
+std::optional<std::string_view> caught_exception_text() noexcept {
     try {
         throw;
     } catch (const TestFailure& failure) {
-        return FailurePayload{failure.message(), platform::current_exception_type_name()};
+        return failure.message();
     } catch (const std::exception& exception) {
-        return FailurePayload{std::string(exception.what()), platform::current_exception_type_name()};
+        return exception.what();
     } catch (...) {
-        return FailurePayload{std::nullopt, platform::current_exception_type_name()};
+        return std::nullopt;
     }
+}
+
+FailurePayload caught_exception_payload() {
+    const std::optional<std::string_view> text = caught_exception_text();
+    return FailurePayload{text ? std::optional<std::string>(*text) : std::nullopt,
+                          platform::current_exception_type_name()};
 }
 
 std::string failure_report_message(const FailurePayload& payload) {
@@ -56,7 +62,8 @@ std::string failure_report_message(const FailurePayload& payload) {
     return "uncaught exception of type `" + payload.type_name + "`";
 }
 
-PROCTOR_CATCHES_THREAD_ENDING std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body) {
+PROCTOR_CATCHES_THREAD_ENDING std::optional<FailurePayload> call_guarded(const SourceLocation& where,
+                                                                        const std::function<void()>& body) {
     try {
         body();
         return std::nullopt;
@@ -66,14 +73,14 @@ PROCTOR_CATCHES_THREAD_ENDING std::optional<FailurePayload> call_guarded(const T
         return caught_exception_payload();
     } catch (...) {
         FailurePayload payload = caught_exception_payload();
-        write_failure_report(failure_report_message(payload), entry_location(entry));
+        write_failure_report(failure_report_message(payload), where);
         return payload;
     }
 }
 
 BodyEnding call_test_body(const TestEntry& entry) {
     std::optional<TestBodyResult> returned;
-    if (auto stop = call_guarded(entry, [&] { returned = invoke_body(entry); })) {
+    if (auto stop = call_guarded(entry_location(entry), [&] { returned = invoke_body(entry); })) {
         return BodyEnding::stopped(std::move(*stop));
     }
     if (!returned->succeeded()) return BodyEnding::returned_failure(returned->failure_message());

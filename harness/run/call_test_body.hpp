@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <proctor/source_location.hpp>
@@ -16,8 +17,13 @@ namespace proctor {
 // source file and the start of its name.
 SourceLocation entry_location(const TestEntry& entry);
 
+// The text of the exception being handled, without allocating: the failure
+// stop's message, a std::exception's what(); nothing for anything else. Call
+// only inside a handler.
+std::optional<std::string_view> caught_exception_text() noexcept;
+
 // The payload of the exception being handled; call only inside a handler.
-// The failure stop and a std::exception carry a text (the message, what());
+// The failure stop and a std::exception carry a text (see caught_exception_text);
 // anything else carries only its type.
 FailurePayload caught_exception_payload();
 
@@ -26,10 +32,10 @@ FailurePayload caught_exception_payload();
 std::string failure_report_message(const FailurePayload& payload);
 
 // Calls `body` and catches every way it can stop. The failure stop wrote its
-// report when it was raised; any other exception gets its report here, at the
-// entry's location. Answers the stop's payload, or nothing when `body` returned.
+// report when it was raised; any other exception gets its report here, at
+// `where`. Answers the stop's payload, or nothing when `body` returned.
 // The unwinding of a thread that ends inside `body` passes through.
-std::optional<FailurePayload> call_guarded(const TestEntry& entry, const std::function<void()>& body);
+std::optional<FailurePayload> call_guarded(const SourceLocation& where, const std::function<void()>& body);
 
 // Runs the entry's body once as a test and tells how it ended. A benchmark
 // body runs once with a BenchTimer that does not measure.

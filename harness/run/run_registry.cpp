@@ -6,7 +6,6 @@
 
 #include "options/parse_command_line.hpp"
 #include "platform/process.hpp"
-#include "platform/thread.hpp"
 #include "report/write_listing.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -78,24 +77,17 @@ void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
 
 void run_registry(TestRegistry registry) { run_registry_with_hooks(registry, RunHooks{}); }
 
-PROCTOR_CATCHES_THREAD_ENDING void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
+void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     // A closed standard output must fail writes, not hand its number to the log file.
     platform::reserve_standard_descriptors();
     platform::ignore_broken_pipe_signal();
     route_standard_streams();
     set_current_thread_name("main");
-    try {
+    const auto stop = call_guarded(SourceLocation::current(), [&] {
         create_premature_exit_file(platform::ProcessEnvironment{});
         run_entry_sequence(registry, hooks);
-    } catch (const platform::ThreadEndingUnwind&) {
-        throw;
-    } catch (const TestFailure&) {
-        // fail() has written the report.
-        end_process(failure_status);
-    } catch (...) {
-        write_failure_report(failure_report_message(caught_exception_payload()), SourceLocation::current());
-        end_process(failure_status);
-    }
+    });
+    if (stop) end_process(failure_status);
     remove_premature_exit_file();
 }
 

@@ -33,7 +33,7 @@ TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<T
     const bool stopped = [&] {
         reset_standard_stream_states();
         TestScope scope(test, capture);
-        return call_guarded(entry, [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
+        return call_guarded(entry_location(entry), [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
     }();
     const bool failed = stopped || !test->finish().empty();
     TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());

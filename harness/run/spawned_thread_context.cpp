@@ -1,10 +1,8 @@
 #include <proctor/spawn_thread.hpp>
 
 #include "platform/fatal_signals.hpp"
-#include "platform/thread.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
-#include "run/failure_report.hpp"
 
 namespace proctor::detail {
 
@@ -16,7 +14,7 @@ SpawnedThreadContext SpawnedThreadContext::of_calling_thread() {
     return context;
 }
 
-PROCTOR_CATCHES_THREAD_ENDING void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
+void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
     // A helper thread that overflows its stack is reported like its test.
     const platform::ThreadCrashStack crash_stack;
     const auto test = std::static_pointer_cast<TestContext>(test_);
@@ -25,17 +23,8 @@ PROCTOR_CATCHES_THREAD_ENDING void SpawnedThreadContext::run(void (*body)(void*)
         body(argument);
         return;
     }
-    try {
-        body(argument);
-    } catch (const platform::ThreadEndingUnwind&) {
-        throw;
-    } catch (const TestFailure& failure) {
-        // fail() has written the report.
-        test->record_failure(failure.message());
-    } catch (...) {
-        std::string message = failure_report_message(caught_exception_payload());
-        write_failure_report(message, test->test_location());
-        test->record_failure(std::move(message));
+    if (auto stop = call_guarded(test->test_location(), [&] { body(argument); })) {
+        test->record_failure(failure_report_message(*stop));
     }
 }
 
