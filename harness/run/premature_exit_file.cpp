@@ -3,10 +3,9 @@
 #include <optional>
 #include <string>
 
-#include <proctor/fail.hpp>
-
 #include "core/environment_names.hpp"
 #include "platform/file.hpp"
+#include "run/variable_file.hpp"
 
 namespace proctor {
 namespace {
@@ -19,17 +18,7 @@ std::optional<std::string>& created_path() {
 }  // namespace
 
 void create_premature_exit_file(const Environment& environment) {
-    const std::string name(env::premature_exit_file);
-    const std::optional<std::string> path = environment.get(env::premature_exit_file);
-    if (!path) {
-        if (environment.is_set(env::premature_exit_file)) fail(name + " is not valid text.");
-        return;
-    }
-    if (path->empty()) return;
-    const IoResult<int> file = platform::open_file_for_writing(*path);
-    if (!file) fail(name + " is `" + *path + "`, which cannot be created: " + file.error().description);
-    platform::close_file(file.value());
-    created_path() = *path;
+    if (auto path = create_variable_file(environment, env::premature_exit_file)) created_path() = std::move(*path);
 }
 
 void remove_premature_exit_file() {

@@ -7,7 +7,7 @@
 
 #include "core/environment_names.hpp"
 #include "options/parse_number.hpp"
-#include "platform/file.hpp"
+#include "run/variable_file.hpp"
 
 namespace proctor {
 namespace {
@@ -61,18 +61,7 @@ void keep_shard(std::vector<TestEntry>& selection, TestShard shard) {
 }
 
 void touch_shard_status_file(const Environment& environment) {
-    const std::optional<std::string> path = environment.get(env::shard_status_file);
-    if (!path) {
-        if (environment.is_set(env::shard_status_file)) fail(std::string(env::shard_status_file) + " is not valid text.");
-        return;
-    }
-    if (path->empty()) return;
-    const IoResult<int> file = platform::open_file_for_writing(*path);
-    if (!file) {
-        fail(std::string(env::shard_status_file) + " is `" + *path +
-             "`, which cannot be created: " + file.error().description);
-    }
-    platform::close_file(file.value());
+    (void)create_variable_file(environment, env::shard_status_file);
 }
 
 }  // namespace proctor

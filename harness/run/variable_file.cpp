@@ -1,0 +1,31 @@
+#include "run/variable_file.hpp"
+
+#include <proctor/fail.hpp>
+
+#include "platform/file.hpp"
+
+namespace proctor {
+
+IoStatus create_empty_file(const std::string& path) {
+    const IoResult<int> file = platform::open_file_for_writing(path);
+    if (!file) return file.error();
+    platform::close_file(file.value());
+    return std::nullopt;
+}
+
+std::optional<std::string> create_variable_file(const Environment& environment, std::string_view name,
+                                                const std::function<IoStatus(const std::string& path)>& create,
+                                                SourceLocation where) {
+    std::optional<std::string> path = environment.get(name);
+    if (!path) {
+        if (environment.is_set(name)) fail(std::string(name) + " is not valid text.", where);
+        return std::nullopt;
+    }
+    if (path->empty()) return std::nullopt;
+    if (const IoStatus error = create(*path)) {
+        fail(std::string(name) + " is `" + *path + "`, which cannot be created: " + error->description, where);
+    }
+    return path;
+}
+
+}  // namespace proctor
