@@ -1,8 +1,6 @@
 #include <proctor/cleanup_on_interrupt.hpp>
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,7 +22,6 @@ namespace {
 // changes again, so the interrupt's thread walks it without the lock.
 struct Registry {
     std::mutex lock;
-    CleanupOnInterrupt::Registration* first = nullptr;
     CleanupOnInterrupt::Registration* last = nullptr;
     bool interrupted = false;
 };
@@ -38,10 +35,6 @@ Registry& registry() {
 // From the moment the signal is taken, before the interrupt's thread has
 // looked at the registry: what is registered then is what the actions clean up.
 bool interrupt_begun(const Registry& all) { return all.interrupted || platform::interrupt_received(); }
-
-[[noreturn]] void wait_for_the_end() {
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-}
 
 void respond_to_interrupt(int signal) {
     RunInProgress::hold_for_interrupt();
@@ -75,7 +68,7 @@ CleanupOnInterrupt::CleanupOnInterrupt(std::function<void()> action) {
         wait_for_the_end();
     }
     added->previous = all.last;
-    (all.last != nullptr ? all.last->next : all.first) = added;
+    if (all.last != nullptr) all.last->next = added;
     all.last = added;
     registration_ = added;
 }
@@ -103,7 +96,7 @@ void CleanupOnInterrupt::cancel() noexcept {
             guard.unlock();
             wait_for_the_end();
         }
-        (removed->previous != nullptr ? removed->previous->next : all.first) = removed->next;
+        if (removed->previous != nullptr) removed->previous->next = removed->next;
         (removed->next != nullptr ? removed->next->previous : all.last) = removed->previous;
     }
     // The action's own state goes outside the lock: it may do anything on destruction.

@@ -37,10 +37,6 @@ std::atomic<std::uint64_t> run_process_id{0};
 thread_local bool on_coordinating_thread = false;
 thread_local bool ending_on_this_thread = false;
 
-[[noreturn]] void wait_for_the_end() {
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-}
-
 // A text of fixed room, for a signal handler; what does not fit is cut off.
 class FixedText final : public ByteSink {
 public:
@@ -81,6 +77,10 @@ void on_fatal_signal(const platform::FatalSignal& signal) noexcept {
 }
 
 }  // namespace
+
+void wait_for_the_end() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 RunInProgress::RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start)
     : reporter_(reporter), report_fd_(report_fd), start_(start) {
@@ -151,11 +151,7 @@ bool RunInProgress::complete_report(std::string_view what, bool crash) noexcept 
     if (ending.exchange(true)) wait_for_the_end();
     ending_on_this_thread = true;
     // The coordinating thread cannot be waited for by itself.
-    if (!on_coordinating_thread) {
-        for (int waited = 0; updating.load() && waited < update_wait_milliseconds; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    if (!on_coordinating_thread) hold_for_interrupt();
     RunInProgress* const run = armed_run.load();
     if (run == nullptr) return false;
     run->write_ending(what, crash);

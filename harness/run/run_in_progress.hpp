@@ -13,6 +13,10 @@
 
 namespace proctor {
 
+// Blocks the calling thread for good: for a thread that must do nothing more
+// while another one ends the process.
+[[noreturn]] void wait_for_the_end();
+
 // The process-wide "run in progress" state. While one is armed (from run start
 // to the end of on_run_finish) a process that ends early first completes the
 // run's report:
@@ -79,7 +83,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::unique_ptr<platform::ThreadCrashStack> crash_stack_;
     bool armed_ = false;
-    // The tests announced and not yet reported, and their capture buffers, at the same index.
+    // The tests announced and not yet reported, and their contexts, at the same index.
     std::vector<RunningTest> running_;
     std::vector<std::shared_ptr<TestContext>> tests_;
     std::uint64_t started_count_ = 0;
