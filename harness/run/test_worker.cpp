@@ -66,19 +66,6 @@ private:
     std::shared_ptr<TestContext> test_;
 };
 
-// The text of the exception being handled, without allocating; call only in a handler.
-std::string_view handled_exception_text() noexcept {
-    try {
-        throw;
-    } catch (const std::exception& exception) {
-        return exception.what();
-    } catch (const TestFailure& failure) {
-        return failure.message();
-    } catch (...) {
-        return "an exception of unknown type";
-    }
-}
-
 std::unique_ptr<TestThreadEnd> thread_end_for(TestThread thread, const TestEntry& entry,
                                               const std::shared_ptr<ResultChannel>& channel,
                                               ResultChannel::Slot slot, const std::shared_ptr<TestContext>& test) {
@@ -131,7 +118,9 @@ PROCTOR_CATCHES_THREAD_ENDING void run_test_and_deliver(const TestEntry& entry, 
         throw;
     } catch (...) {
         if (left != nullptr) withdraw();
-        channel->deliver_failure(slot, harness_failure_message, handled_exception_text(), test->output().take());
+        channel->deliver_failure(slot, harness_failure_message,
+                                 caught_exception_text().value_or("an exception of unknown type"),
+                                 test->output().take());
     }
 }
 
