@@ -24,8 +24,9 @@ inline constexpr std::chrono::seconds long_running_warning_time{60};
 class DispatchEvents {
 public:
     virtual ~DispatchEvents() = default;
-    // `output` is the buffer the test captures into; null when the test does not run.
-    virtual IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& output) = 0;
+    // `test` is the context the test runs in (its captured output, its recorded
+    // failures); null when the test does not run.
+    virtual IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& test) = 0;
     virtual IoStatus on_timeout(const TestEntry& entry) = 0;
     virtual IoStatus on_result(const TestResult& result) = 0;
 };
