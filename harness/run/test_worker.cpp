@@ -19,9 +19,15 @@ namespace {
 constexpr int failure_status = 101;
 
 // What is left to do when the test's thread ends before the test returns.
+// Never on the stack: where the unwinding of an ending thread stops at a frame
+// without unwind data, glibc drops the rest of the stack unwound, and the
+// action runs on memory the stack has reused.
 class TestThreadEnd : public platform::ThreadEndAction {
 public:
     virtual ~TestThreadEnd() = default;
+    // Whether the action must run before the unwinding of the thread goes on
+    // (else it runs once the thread has ended).
+    virtual bool runs_before_unwinding() const noexcept = 0;
 };
 
 // On a worker: the test fails, with what it wrote until then.
@@ -35,6 +41,7 @@ public:
         const std::unique_ptr<DeliverWhenThreadEnds> self(this);
         channel_->deliver_failure(slot_, thread_ended_message, {}, test_->output().take());
     }
+    bool runs_before_unwinding() const noexcept override { return false; }
 
 private:
     std::shared_ptr<ResultChannel> channel_;
@@ -44,7 +51,8 @@ private:
 
 // On the coordinating thread: nothing is left to take in the results. The
 // report is finished as for a premature exit, naming the test, and the process
-// ends; never returns.
+// ends; never returns. The unwinding would take the run's report with it: the
+// run ends before it goes on.
 class EndRunWhenThreadEnds final : public TestThreadEnd {
 public:
     EndRunWhenThreadEnds(std::string_view test_name, std::shared_ptr<TestContext> test)
@@ -60,64 +68,59 @@ public:
         }
         platform::exit_process(failure_status);
     }
+    bool runs_before_unwinding() const noexcept override { return true; }
 
 private:
     std::string message_;
     std::shared_ptr<TestContext> test_;
 };
 
-std::unique_ptr<TestThreadEnd> thread_end_for(TestThread thread, const TestEntry& entry,
-                                              const std::shared_ptr<ResultChannel>& channel,
-                                              ResultChannel::Slot slot, const std::shared_ptr<TestContext>& test) {
-    if (thread == TestThread::coordinating) return std::make_unique<EndRunWhenThreadEnds>(entry.name, test);
-    return std::make_unique<DeliverWhenThreadEnds>(channel, slot, test);
-}
-
-}  // namespace
-
-PROCTOR_CATCHES_THREAD_ENDING TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
-    // On the stack: the thread's end is caught before the unwinding leaves
-    // this frame, and an end without unwinding leaves the stack in place.
-    EndRunWhenThreadEnds action(entry.name, test);
-    platform::set_thread_end_action(action);
+// Runs `run` with `action` left for the thread's end; when `run` returns or
+// throws, the action is withdrawn and deleted. When the thread ends inside
+// `run`, the action owns itself from then on.
+template <class Run>
+PROCTOR_CATCHES_THREAD_ENDING TestResult run_leaving(std::unique_ptr<TestThreadEnd> action, const Run& run) {
+    platform::set_thread_end_action(*action);
+    TestThreadEnd* const left = action.release();
     try {
-        TestResult result = run_benchmark(entry, capture, std::move(test));
+        TestResult result = run();
         platform::withdraw_thread_end_action();
+        delete left;
         return result;
     } catch (const platform::ThreadEndingUnwind&) {
-        action.on_thread_end();
-        throw;  // not reached: the action ends the process
+        if (left->runs_before_unwinding()) left->on_thread_end();
+        throw;
     } catch (...) {
         platform::withdraw_thread_end_action();
+        delete left;
         throw;
     }
 }
 
-PROCTOR_CATCHES_THREAD_ENDING void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test,
-                          const std::shared_ptr<ResultChannel>& channel, ResultChannel::Slot slot, TestThread thread) {
-    // Not owned by the stack: a thread ending inside the test unwinds it (or
-    // drops it) before the action runs.
-    TestThreadEnd* left = nullptr;
-    const auto withdraw = [&] {
-        platform::withdraw_thread_end_action();
-        delete left;
-        left = nullptr;
-    };
+}  // namespace
+
+TestResult run_benchmark_on_coordinating_thread(const TestEntry& entry, bool capture,
+                                                std::shared_ptr<TestContext> test) {
+    return run_leaving(std::make_unique<EndRunWhenThreadEnds>(entry.name, test),
+                       [&] { return run_benchmark(entry, capture, std::move(test)); });
+}
+
+PROCTOR_CATCHES_THREAD_ENDING void run_test_and_deliver(const TestEntry& entry, const TestRunSettings& settings,
+                                                        std::shared_ptr<TestContext> test,
+                                                        const std::shared_ptr<ResultChannel>& channel,
+                                                        ResultChannel::Slot slot, TestThread thread) {
     try {
-        std::unique_ptr<TestThreadEnd> action = thread_end_for(thread, entry, channel, slot, test);
-        platform::set_thread_end_action(*action);
-        left = action.release();
-        TestResult result = run_test(entry, settings, test);
-        withdraw();
+        std::unique_ptr<TestThreadEnd> action;
+        if (thread == TestThread::coordinating) {
+            action = std::make_unique<EndRunWhenThreadEnds>(entry.name, test);
+        } else {
+            action = std::make_unique<DeliverWhenThreadEnds>(channel, slot, test);
+        }
+        TestResult result = run_leaving(std::move(action), [&] { return run_test(entry, settings, test); });
         channel->deliver(slot, std::move(result));
     } catch (const platform::ThreadEndingUnwind&) {
-        // On a worker, the action left for the thread's end delivers. The
-        // coordinating thread's unwinding would take the run's report with it:
-        // the run ends here, before it goes further.
-        if (thread == TestThread::coordinating && left != nullptr) left->on_thread_end();
         throw;
     } catch (...) {
-        if (left != nullptr) withdraw();
         channel->deliver_failure(slot, harness_failure_message,
                                  caught_exception_text().value_or("an exception of unknown type"),
                                  test->output().take());
