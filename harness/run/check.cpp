@@ -169,11 +169,4 @@ PROCTOR_CATCHES_THREAD_ENDING void rethrow_thread_ending() {
     }
 }
 
-int compare_texts(std::string_view left, std::string_view right) {
-    if (left.data() == nullptr || right.data() == nullptr) {
-        return (left.data() != nullptr) - (right.data() != nullptr);
-    }
-    return left.compare(right);
-}
-
 }  // namespace proctor::detail

@@ -78,7 +78,12 @@ void rethrow_thread_ending();
 
 // <0, 0 or >0 as `left` sorts before, with or after `right`; a view with no
 // data (a null pointer) sorts before every text.
-int compare_texts(std::string_view left, std::string_view right);
+constexpr int compare_texts(std::string_view left, std::string_view right) {
+    if (left.data() == nullptr || right.data() == nullptr) {
+        return (left.data() != nullptr) - (right.data() != nullptr);
+    }
+    return left.compare(right);
+}
 
 template <class T>
 inline constexpr bool is_c_text = is_one_of<std::decay_t<T>, char*, const char*>;
@@ -132,8 +137,6 @@ constexpr bool relation_holds(const L& left, const R& right) {
     }
 }
 
-// The failure paths are kept out of line, so that a passing check is only its
-// comparison where it is called.
 // A passing check is only its comparison where it is called: the failure
 // paths are out of line, and they take numbers, pointers and the parts of the
 // location by value, which the caller need not lay out in memory beforehand.
