@@ -130,6 +130,13 @@ TEST_F(Checks, ComparisonsShowTheRelationAndBothValues) {
         {"null pointer is no text", [] { check_equal(static_cast<const char*>(nullptr), ""); },
          "check_equal failed: expected left == right\n left: nullptr\nright: \"\""},
         {"null pointer before any text", [] { check_less(static_cast<const char*>(nullptr), ""); }, ""},
+        {"char8_t text, other storage",
+         [] {
+             const char8_t left[] = u8"abc";
+             const char8_t right[] = u8"abc";
+             check_equal(static_cast<const char8_t*>(left), static_cast<const char8_t*>(right));
+         },
+         ""},
 
         {"NaN equals nothing", [] { check_equal(nan, nan); },
          "check_equal failed: expected left == right\n left: nan\nright: nan"},

@@ -31,7 +31,8 @@ namespace proctor {
 //
 // Comparisons use the operands' own operators, except that two integers
 // compare by value whatever their signedness (-1 is less than 0u), and two
-// char pointers or arrays compare as text (a null pointer before any text).
+// char or char8_t pointers or arrays compare as text (a null pointer before
+// any text), as value_text shows them.
 
 // How far apart two numbers may be for check_near and still count as near.
 // With `absolute` a and `relative` r, left and right are near when
@@ -86,7 +87,7 @@ constexpr int compare_texts(std::string_view left, std::string_view right) {
 }
 
 template <class T>
-inline constexpr bool is_c_text = is_one_of<std::decay_t<T>, char*, const char*>;
+inline constexpr bool is_c_text = is_text_pointer<T> || is_text_array<T>;
 
 template <class T>
 inline constexpr bool is_plain_integer =
