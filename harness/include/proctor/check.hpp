@@ -32,7 +32,9 @@ namespace proctor {
 // Comparisons use the operands' own operators, except that two integers
 // compare by value whatever their signedness (-1 is less than 0u), and two
 // char or char8_t pointers or arrays compare as text (a null pointer before
-// any text), as value_text shows them.
+// any text), as value_text shows them. A failure shows each operand with
+// value_text, a floating-point one as the value compared: two of them in their
+// common type, and for check_near in the type it computes in.
 
 // How far apart two numbers may be for check_near and still count as near.
 // With `absolute` a and `relative` r, left and right are near when
@@ -150,12 +152,30 @@ using Passed = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
     report_condition(on_failure, message, SourceLocation{{file, file_size}, line, column});
 }
 
+// An operand as its failure shows it: a floating-point one as the value the
+// comparison used, in the type `Compared` it was converted to (0.1f compared
+// as a double shows as 0.10000000149011612); any other as it is.
+template <class Compared, class T>
+std::string compared_text(const T& value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return value_text(static_cast<Compared>(value));
+    } else {
+        return value_text(value);
+    }
+}
+
 template <Relation relation, class L, class R>
 [[gnu::cold, gnu::noinline]] void comparison_failed(OnFailure on_failure, Passed<L> left, Passed<R> right,
                                                     const char* file, std::size_t file_size, std::uint32_t line,
                                                     std::uint32_t column) {
-    report_comparison(on_failure, relation, value_text(left), value_text(right),
-                      SourceLocation{{file, file_size}, line, column});
+    const SourceLocation where{{file, file_size}, line, column};
+    if constexpr (std::is_floating_point_v<L> && std::is_floating_point_v<R>) {
+        // Two floating-point numbers compare in their common type.
+        using Common = std::common_type_t<L, R>;
+        report_comparison(on_failure, relation, compared_text<Common>(left), compared_text<Common>(right), where);
+    } else {
+        report_comparison(on_failure, relation, value_text(left), value_text(right), where);
+    }
 }
 
 template <Relation relation, class L, class R>
@@ -183,7 +203,7 @@ template <class Number, class L, class R>
 [[gnu::cold, gnu::noinline]] void near_failed(OnFailure on_failure, L left, R right, Tolerance tolerance,
                                               const char* file, std::size_t file_size, std::uint32_t line,
                                               std::uint32_t column) {
-    report_near(on_failure, value_text(left), value_text(right), static_cast<Number>(left),
+    report_near(on_failure, compared_text<Number>(left), compared_text<Number>(right), static_cast<Number>(left),
                 static_cast<Number>(right), tolerance, SourceLocation{{file, file_size}, line, column});
 }
 
