@@ -52,7 +52,7 @@ private:
 // The number in decimal digits.
 void put_decimal(ByteSink& out, std::uint64_t value);
 
-// Seconds with three (or `decimals`) decimals, rounded to the nearest: "1.50".
+// Seconds with `decimals` decimals (0 to 9), rounded to the nearest: "1.50" with two.
 void put_seconds(ByteSink& out, std::chrono::nanoseconds duration, int decimals);
 
 // Seconds as a number with every decimal it has, up to nine: "2", "0.0123".

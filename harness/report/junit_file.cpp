@@ -1,16 +1,9 @@
 #include "report/junit_file.hpp"
 
 #include "platform/file.hpp"
-#include "platform/process.hpp"
 #include "report/byte_sink.hpp"
 
 namespace proctor {
-
-IoStatus JunitFile::Stream::write(std::string_view bytes) {
-    IoStatus error = platform::write_all(fd_, bytes);
-    if (error) error->description = "cannot write the JUnit file `" + path_ + "`: " + error->description;
-    return error;
-}
 
 IoResult<std::unique_ptr<JunitFile>> JunitFile::create(const std::string& path) {
     IoResult<int> fd = platform::open_file_for_writing(path);

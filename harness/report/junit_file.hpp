@@ -4,12 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "core/io_status.hpp"
-#include "core/output_stream.hpp"
 #include "core/test_result.hpp"
 #include "report/abrupt_ending.hpp"
+#include "report/descriptor_stream.hpp"
 #include "report/junit_writer.hpp"
 #include "report/run_tally.hpp"
 
@@ -34,21 +33,10 @@ public:
     void write_abrupt_ending(const RunTally& tally, const AbruptEnding& ending) const noexcept;
 
 private:
-    class Stream final : public OutputStream {
-    public:
-        Stream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-        IoStatus write(std::string_view bytes) override;
-        IoStatus flush() override { return {}; }
-        int fd() const { return fd_; }
+    JunitFile(int fd, const std::string& path)
+        : stream_(fd, "cannot write the JUnit file `" + path + "`: "), writer_(stream_) {}
 
-    private:
-        int fd_;
-        std::string path_;
-    };
-
-    JunitFile(int fd, std::string path) : stream_(fd, std::move(path)), writer_(stream_) {}
-
-    Stream stream_;
+    DescriptorStream stream_;  // on the file's descriptor, which the destructor closes
     JunitWriter writer_;
 };
 

@@ -163,8 +163,15 @@ IoStatus JunitWriter::on_run_start(std::uint64_t, std::optional<std::uint64_t>) 
     return output_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
-IoStatus JunitWriter::on_result(const TestResult& result, const RunTally&) {
-    results_.push_back(result);
+// Kept with only what put_testcase writes of them: ignored results not at all,
+// and the captured output only of a failure or, with show_output, of a pass.
+IoStatus JunitWriter::on_result(const TestResult& result, const RunTally& tally) {
+    const TestOutcome::Kind kind = result.outcome.kind();
+    if (kind == TestOutcome::Kind::ignored) return {};
+    const bool output_written = kind == TestOutcome::Kind::failed || kind == TestOutcome::Kind::failed_with_message ||
+                                (kind == TestOutcome::Kind::ok && tally.show_output);
+    results_.push_back(TestResult{result.entry, result.outcome, result.duration,
+                                  output_written ? result.output : std::string()});
     return {};
 }
 

@@ -27,8 +27,8 @@ inline constexpr std::string_view top_level_classname = "suite";
 inline constexpr std::string_view doc_fallback_classname = "doc";
 
 // Reports a run as one JUnit XML document on one line. The declaration is
-// written at run start; results are kept (with copies of their output) and
-// the suite is written at run finish, when its counts are known. Listings use
+// written at run start; results are kept (with a copy of the output they
+// show) and the suite is written at run finish, when its counts are known. Listings use
 // the pretty writer, so the listing operations answer "not yet implemented!".
 // Never uses colour.
 class JunitWriter final : public NoOpReportWriter {

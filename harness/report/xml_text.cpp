@@ -109,18 +109,4 @@ void put_xml_cdata_text(ByteSink& out, std::string_view bytes) {
     output.put("]]>");
 }
 
-std::string xml_attribute_text(std::string_view bytes) {
-    std::string text;
-    StringSink sink(text);
-    put_xml_attribute_text(sink, bytes);
-    return text;
-}
-
-std::string xml_cdata_text(std::string_view bytes) {
-    std::string text;
-    StringSink sink(text);
-    put_xml_cdata_text(sink, bytes);
-    return text;
-}
-
 }  // namespace proctor

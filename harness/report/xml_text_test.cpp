@@ -2,10 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <proctor/testing/external_validator.hpp>
 
 namespace proctor {
 namespace {
+
+std::string xml_attribute_text(std::string_view bytes) {
+    std::string text;
+    StringSink sink(text);
+    put_xml_attribute_text(sink, bytes);
+    return text;
+}
+
+std::string xml_cdata_text(std::string_view bytes) {
+    std::string text;
+    StringSink sink(text);
+    put_xml_cdata_text(sink, bytes);
+    return text;
+}
 
 struct TextCase {
     std::string_view bytes;

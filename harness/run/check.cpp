@@ -73,20 +73,18 @@ void report(OnFailure on_failure, std::string message, const SourceLocation& whe
     test->record_failure(std::move(message));
 }
 
-std::string number_text(double value) { return value_text(value); }
-
 std::string tolerance_code(Tolerance tolerance) {
-    if (tolerance.relative == 0) return "absolute(" + number_text(tolerance.absolute) + ")";
-    if (tolerance.absolute == 0) return "relative(" + number_text(tolerance.relative) + ")";
-    return "absolute(" + number_text(tolerance.absolute) + ").or_relative(" + number_text(tolerance.relative) + ")";
+    if (tolerance.relative == 0) return "absolute(" + value_text(tolerance.absolute) + ")";
+    if (tolerance.absolute == 0) return "relative(" + value_text(tolerance.relative) + ")";
+    return "absolute(" + value_text(tolerance.absolute) + ").or_relative(" + value_text(tolerance.relative) + ")";
 }
 
 // The bound that |left - right| must not pass, as a formula.
 std::string tolerance_bound(Tolerance tolerance) {
-    const std::string scaled = number_text(tolerance.relative) + " * max(|left|, |right|)";
-    if (tolerance.relative == 0) return number_text(tolerance.absolute);
+    const std::string scaled = value_text(tolerance.relative) + " * max(|left|, |right|)";
+    if (tolerance.relative == 0) return value_text(tolerance.absolute);
     if (tolerance.absolute == 0) return scaled;
-    return "max(" + number_text(tolerance.absolute) + ", " + scaled + ")";
+    return "max(" + value_text(tolerance.absolute) + ", " + scaled + ")";
 }
 
 template <class Number>
@@ -167,13 +165,6 @@ PROCTOR_CATCHES_THREAD_ENDING void rethrow_thread_ending() {
         throw;
     } catch (...) {
     }
-}
-
-int compare_texts(std::string_view left, std::string_view right) {
-    if (left.data() == nullptr || right.data() == nullptr) {
-        return (left.data() != nullptr) - (right.data() != nullptr);
-    }
-    return left.compare(right);
 }
 
 }  // namespace proctor::detail

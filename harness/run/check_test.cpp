@@ -130,9 +130,19 @@ TEST_F(Checks, ComparisonsShowTheRelationAndBothValues) {
         {"null pointer is no text", [] { check_equal(static_cast<const char*>(nullptr), ""); },
          "check_equal failed: expected left == right\n left: nullptr\nright: \"\""},
         {"null pointer before any text", [] { check_less(static_cast<const char*>(nullptr), ""); }, ""},
+        {"char8_t text, other storage",
+         [] {
+             const char8_t left[] = u8"abc";
+             const char8_t right[] = u8"abc";
+             check_equal(static_cast<const char8_t*>(left), static_cast<const char8_t*>(right));
+         },
+         ""},
 
         {"NaN equals nothing", [] { check_equal(nan, nan); },
          "check_equal failed: expected left == right\n left: nan\nright: nan"},
+        // Two floating-point numbers show as compared, in their common type.
+        {"float beside double", [] { check_equal(0.1f, 0.1); },
+         "check_equal failed: expected left == right\n left: 0.10000000149011612\nright: 0.1"},
         {"own operators", [] { check_equal(geometry::Point{1, 2}, geometry::Point{1, 3}); },
          "check_equal failed: expected left == right\n left: (1, 2)\nright: (1, 3)"},
         {"empty optional", [] { check_equal(std::optional<int>(), 0); },
@@ -202,6 +212,11 @@ TEST_F(Checks, NearShowsItsBoundAndRefusesABadTolerance) {
          "      left: nan\n"
          "     right: 0\n"
          "difference: nan"},
+        {"float as the double it is compared as", [] { check_near(0.1f, 0.1, absolute(1e-9)); },
+         "check_near failed: expected |left - right| <= 1e-09\n"
+         "      left: 0.10000000149011612\n"
+         "     right: 0.1\n"
+         "difference: 1.4901161138336505e-09"},
         {"negative", [] { check_near(1.0, 1.0, absolute(-1)); },
          "check_near failed: the tolerance absolute(-1) must be finite and zero or more"},
         {"not a number", [] { check_near(1.0, 1.0, relative(nan)); },

@@ -1,6 +1,7 @@
 #include "run/classify_outcome.hpp"
 
 #include "run/quoted_text.hpp"
+#include "run/source_place.hpp"
 
 namespace proctor {
 namespace {
@@ -8,8 +9,7 @@ namespace {
 std::string did_not_fail_text(const TestEntry& entry) {
     std::string text = "test did not panic as expected";
     if (!entry.source_file.empty()) {
-        text += " at " + std::string(entry.source_file) + ":" + std::to_string(entry.start_line) + ":" +
-                std::to_string(entry.start_column);
+        text += " at " + source_place(entry.source_file, entry.start_line, entry.start_column);
     }
     return text;
 }

@@ -8,6 +8,7 @@
 #include "platform/backtrace.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
+#include "run/source_place.hpp"
 
 namespace proctor {
 namespace {
@@ -31,8 +32,8 @@ void set_current_thread_name(std::string_view name) { thread_name = name; }
 
 std::string format_failure_report(std::string_view message, const SourceLocation& where) {
     std::string report = "\nthread '" + std::string(thread_name) + "' (" +
-                         std::to_string(platform::current_thread_id()) + ") panicked at " + std::string(where.file) +
-                         ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ":\n";
+                         std::to_string(platform::current_thread_id()) + ") panicked at " +
+                         source_place(where.file, where.line, where.column) + ":\n";
     report.append(message);
     report.push_back('\n');
     const bool first = !first_report_written.exchange(true);

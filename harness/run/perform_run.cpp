@@ -8,6 +8,7 @@
 #include "platform/process.hpp"
 #include "platform/standard_output_divert.hpp"
 #include "platform/thread.hpp"
+#include "report/descriptor_stream.hpp"
 #include "report/make_report_writer.hpp"
 #include "report/run_reporter.hpp"
 #include "run/call_test_body.hpp"
@@ -50,17 +51,6 @@ public:
 private:
     RunReporter& reporter_;
     RunInProgress& run_;
-};
-
-// A report document on a descriptor of its own.
-class DescriptorStream final : public OutputStream {
-public:
-    explicit DescriptorStream(int fd) : fd_(fd) {}
-    IoStatus write(std::string_view bytes) override { return platform::write_all(fd_, bytes); }
-    IoStatus flush() override { return {}; }
-
-private:
-    int fd_;
 };
 
 // Benchmark names are filled to the longest one in the whole registry.

@@ -9,7 +9,8 @@ namespace proctor {
 namespace {
 
 // The program's registered tests. The entries live in a deque, which keeps
-// their addresses when it grows; `order` points into it, in name order.
+// their addresses when it grows; `order` points into it, in name order, and
+// is rebuilt when entries were added since (entries only grow, so its size tells).
 struct RegisteredTests {
     std::deque<TestEntry> entries;
     std::vector<const TestEntry*> order;
@@ -30,9 +31,7 @@ bool comes_before(const TestEntry* left, const TestEntry* right) {
 }  // namespace
 
 Registration::Registration(const TestEntry& entry) {
-    RegisteredTests& tests = registered();
-    tests.entries.push_back(entry);
-    tests.order.clear();
+    registered().entries.push_back(entry);
 }
 
 TestRegistry registered_tests() {

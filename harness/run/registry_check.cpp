@@ -2,12 +2,13 @@
 
 #include <proctor/sorted_registry.hpp>
 
+#include "run/source_place.hpp"
+
 namespace proctor {
 namespace {
 
 std::string place(const TestEntry& entry) {
-    return std::string(entry.source_file) + ":" + std::to_string(entry.start_line) + ":" +
-           std::to_string(entry.start_column);
+    return source_place(entry.source_file, entry.start_line, entry.start_column);
 }
 
 }  // namespace

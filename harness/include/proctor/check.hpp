@@ -31,7 +31,10 @@ namespace proctor {
 //
 // Comparisons use the operands' own operators, except that two integers
 // compare by value whatever their signedness (-1 is less than 0u), and two
-// char pointers or arrays compare as text (a null pointer before any text).
+// char or char8_t pointers or arrays compare as text (a null pointer before
+// any text), as value_text shows them. A failure shows each operand with
+// value_text, a floating-point one as the value compared: two of them in their
+// common type, and for check_near in the type it computes in.
 
 // How far apart two numbers may be for check_near and still count as near.
 // With `absolute` a and `relative` r, left and right are near when
@@ -78,10 +81,15 @@ void rethrow_thread_ending();
 
 // <0, 0 or >0 as `left` sorts before, with or after `right`; a view with no
 // data (a null pointer) sorts before every text.
-int compare_texts(std::string_view left, std::string_view right);
+constexpr int compare_texts(std::string_view left, std::string_view right) {
+    if (left.data() == nullptr || right.data() == nullptr) {
+        return (left.data() != nullptr) - (right.data() != nullptr);
+    }
+    return left.compare(right);
+}
 
 template <class T>
-inline constexpr bool is_c_text = is_one_of<std::decay_t<T>, char*, const char*>;
+inline constexpr bool is_c_text = is_text_pointer<T> || is_text_array<T>;
 
 template <class T>
 inline constexpr bool is_plain_integer =
@@ -132,8 +140,6 @@ constexpr bool relation_holds(const L& left, const R& right) {
     }
 }
 
-// The failure paths are kept out of line, so that a passing check is only its
-// comparison where it is called.
 // A passing check is only its comparison where it is called: the failure
 // paths are out of line, and they take numbers, pointers and the parts of the
 // location by value, which the caller need not lay out in memory beforehand.
@@ -146,12 +152,30 @@ using Passed = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
     report_condition(on_failure, message, SourceLocation{{file, file_size}, line, column});
 }
 
+// An operand as its failure shows it: a floating-point one as the value the
+// comparison used, in the type `Compared` it was converted to (0.1f compared
+// as a double shows as 0.10000000149011612); any other as it is.
+template <class Compared, class T>
+std::string compared_text(const T& value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return value_text(static_cast<Compared>(value));
+    } else {
+        return value_text(value);
+    }
+}
+
 template <Relation relation, class L, class R>
 [[gnu::cold, gnu::noinline]] void comparison_failed(OnFailure on_failure, Passed<L> left, Passed<R> right,
                                                     const char* file, std::size_t file_size, std::uint32_t line,
                                                     std::uint32_t column) {
-    report_comparison(on_failure, relation, value_text(left), value_text(right),
-                      SourceLocation{{file, file_size}, line, column});
+    const SourceLocation where{{file, file_size}, line, column};
+    if constexpr (std::is_floating_point_v<L> && std::is_floating_point_v<R>) {
+        // Two floating-point numbers compare in their common type.
+        using Common = std::common_type_t<L, R>;
+        report_comparison(on_failure, relation, compared_text<Common>(left), compared_text<Common>(right), where);
+    } else {
+        report_comparison(on_failure, relation, value_text(left), value_text(right), where);
+    }
 }
 
 template <Relation relation, class L, class R>
@@ -179,7 +203,7 @@ template <class Number, class L, class R>
 [[gnu::cold, gnu::noinline]] void near_failed(OnFailure on_failure, L left, R right, Tolerance tolerance,
                                               const char* file, std::size_t file_size, std::uint32_t line,
                                               std::uint32_t column) {
-    report_near(on_failure, value_text(left), value_text(right), static_cast<Number>(left),
+    report_near(on_failure, compared_text<Number>(left), compared_text<Number>(right), static_cast<Number>(left),
                 static_cast<Number>(right), tolerance, SourceLocation{{file, file_size}, line, column});
 }
 

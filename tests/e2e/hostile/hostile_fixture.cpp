@@ -124,10 +124,10 @@ void prints_around_capture() {
 
 void quick_exits_zero() {
     std::cout << "printed before quick_exit\n";
-#ifdef _WIN32
-    std::abort();  // never run: the MinGW-w64 runtime has no quick_exit
+#if defined(_WIN32) && !defined(_UCRT)
+    std::abort();  // never run: MinGW-w64's msvcrt runtime has no quick_exit
 #else
-    std::quick_exit(0);
+    ::quick_exit(0);
 #endif
 }
 

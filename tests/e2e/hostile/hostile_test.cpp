@@ -276,8 +276,8 @@ struct EarlyExit {
 TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
     std::vector<EarlyExit> exits = {{"exits_zero", "printed before exit\n", "exit()"},
                                     {"exits_from_a_spawned_thread", "printed before the helper exits\n", "exit()"}};
-#ifndef _WIN32
-    // The MinGW-w64 runtime has no quick_exit().
+#if !defined(_WIN32) || defined(_UCRT)
+    // MinGW-w64's msvcrt runtime has no quick_exit(); its UCRT has.
     exits.push_back({"quick_exits_zero", "printed before quick_exit\n", "quick_exit()"});
 #endif
     for (const EarlyExit& early : exits) {
