@@ -118,6 +118,24 @@ std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
     return floor / count;
 }
 
+// Creating and joining one thread at a time, and one written result line per thread: what a
+// sequential run cannot do without.
+std::chrono::nanoseconds sequential_thread_and_line_floor(std::size_t count) {
+    const int null_output = ::open("/dev/null", O_WRONLY);
+    const std::string line = "test t0000000 ... ok\n";
+    const auto floor = best_of([&] {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::thread thread([] {});
+            thread.join();
+            (void)!::write(null_output, line.data(), line.size());
+        }
+        return std::chrono::nanoseconds(Clock::now() - start);
+    });
+    ::close(null_output);
+    return floor / count;
+}
+
 // The sleeps of the sleep suite from two bare threads: what the machine's timers give.
 std::chrono::nanoseconds sleeps_from_two_threads(std::size_t count) {
     return best_of([&] {
@@ -145,16 +163,26 @@ int main() {
 
     constexpr std::size_t trivial_count = 10000;
     const auto floor = thread_and_line_floor(trivial_count);
+    const auto sequential_floor = sequential_thread_and_line_floor(trivial_count);
     std::printf("floor: create and join one thread (two at a time) and write one result line: %.1f us\n",
                 microseconds(floor));
+    std::printf("floor: create and join one thread (one at a time) and write one result line: %.1f us\n",
+                microseconds(sequential_floor));
     // A run that selects nothing: the program's start and end, which the figures below leave out.
     const auto empty_run = best_suite_wall("trivial", trivial_count, {"--exact", "no_such_test"});
     const auto full_run = best_suite_wall("trivial", trivial_count, {});
     const auto per_test = (full_run - empty_run) / trivial_count;
     const double ratio_a = microseconds(per_test) / microseconds(floor);
-    std::printf("(a) %zu trivial tests, default settings: %.1f us per test = %.2f x floor (bound 1.5)",
+    std::printf("(a) %zu trivial tests, default settings: %.1f us per test = %.2f x floor (bound 1.0)",
                 trivial_count, microseconds(per_test), ratio_a);
-    all_met &= report(ratio_a <= 1.5);
+    all_met &= report(ratio_a <= 1.0);
+    const auto sequential_run = best_suite_wall("trivial", trivial_count, {"--test-threads", "1"});
+    const auto sequential_per_test = (sequential_run - empty_run) / trivial_count;
+    const double ratio_f = microseconds(sequential_per_test) / microseconds(sequential_floor);
+    std::printf("(f) %zu trivial tests, one test thread: %.1f us per test = %.2f x the one-at-a-time floor "
+                "(bound 1.1)",
+                trivial_count, microseconds(sequential_per_test), ratio_f);
+    all_met &= report(ratio_f <= 1.1);
 
     constexpr std::size_t sleep_count = 200;
     const auto small_start = best_suite_wall("trivial", sleep_count, {"--exact", "no_such_test"});
@@ -199,6 +227,31 @@ int main() {
                 check_rounds, milliseconds(checks), ratio_e, milliseconds(bare_checks),
                 static_cast<double>((checks - bare_checks).count()) / (4.0 * check_rounds));
     all_met &= report(ratio_e <= 1.75);
+
+    // A failing test's large output, held once: the peak beyond that of the same test printing nothing.
+    constexpr std::size_t big_mebibytes = 200;
+    constexpr std::size_t big_bytes = big_mebibytes * 1024 * 1024;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> formats = {
+        {"pretty", {}},
+        {"terse", {"--format", "terse"}},
+        {"json", {"-Z", "unstable-options", "--format", "json"}},
+        {"junit", {"-Z", "unstable-options", "--format", "junit"}}};
+    for (const auto& [format, arguments] : formats) {
+        const ChildCost quiet = run_suite("print-and-fail", 0, arguments);
+        const ChildCost printing = run_suite("print-and-fail", big_mebibytes, arguments);
+        if (printing.exit_code != 101) {
+            std::fprintf(stderr, "warning: print-and-fail (%s) exited with %d\n", format.c_str(), printing.exit_code);
+        }
+        const std::size_t beyond = printing.peak_resident_bytes > quiet.peak_resident_bytes
+                                       ? printing.peak_resident_bytes - quiet.peak_resident_bytes
+                                       : 0;
+        const double ratio_g = static_cast<double>(beyond) / static_cast<double>(big_bytes);
+        std::printf("(g) a failing test printing %zu MiB, %s: peak %.1f MiB = %.1f MiB for the same test printing "
+                    "nothing + %.2f x the output (bound 1.1)",
+                    big_mebibytes, format.c_str(), mebibytes(printing.peak_resident_bytes),
+                    mebibytes(quiet.peak_resident_bytes), ratio_g);
+        all_met &= report(ratio_g <= 1.1);
+    }
 
     return all_met ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 //   BENCH_SUITE=sleep    tests that sleep 5 ms each
 //   BENCH_SUITE=spawn    tests that each run a small child with three pipes
 //   BENCH_SUITE=print    tests that each print 1 KiB
+//   BENCH_SUITE=print-and-fail  one test that prints BENCH_COUNT MiB and fails
 //   BENCH_SUITE=bare-spawn  one test that runs BENCH_COUNT small children from
 //                        two bare threads: the floor of the spawn suite
 //   BENCH_SUITE=checks   one test that runs BENCH_COUNT rounds of four passing
@@ -94,10 +95,19 @@ void prints_a_kibibyte() {
     std::cout << line;
 }
 
+std::size_t printed_mebibytes = 0;
+
+void prints_mebibytes_and_fails() {
+    static const std::string block = std::string(64 * 1024 - 1, 'x') + "\n";
+    for (std::size_t i = 0; i < printed_mebibytes * 16; ++i) std::cout << block;
+    proctor::fail("printed and failed");
+}
+
 proctor::VoidTestFunction body_for(const std::string& suite) {
     if (suite == "sleep") return &sleeps;
     if (suite == "spawn") return &runs_a_child;
     if (suite == "print") return &prints_a_kibibyte;
+    if (suite == "print-and-fail") return &prints_mebibytes_and_fails;
     if (suite == "bare-spawn") return &spawns_from_two_bare_threads;
     if (suite == "checks") return &checks_values;
     if (suite == "bare-checks") return &compares_values;
@@ -117,6 +127,10 @@ int main() {
     const proctor::VoidTestFunction body = body_for(suite);
     if (suite == "bare-spawn") {
         bare_spawn_count = count;
+        count = 1;
+    }
+    if (suite == "print-and-fail") {
+        printed_mebibytes = count;
         count = 1;
     }
     if (suite == "checks" || suite == "bare-checks") {

@@ -54,10 +54,7 @@ std::string listing_line_text(const TestEntry& entry, std::string_view kind_word
 
 IoStatus write_section(PieceWriter& out, std::string_view title, const std::vector<TestOutput>& tests) {
     std::vector<std::string_view> names(tests.size());
-    std::string section;
-    StringSink sink(section);
-    put_section(sink, title, tests, {}, names);
-    return out.plain(section);
+    return out.streamed([&](ByteSink& sink) { put_section(sink, title, tests, {}, names); });
 }
 
 void put_section(ByteSink& out, std::string_view title, std::span<const TestOutput> tests,
@@ -74,7 +71,7 @@ void put_section(ByteSink& out, std::string_view title, std::span<const TestOutp
     };
     put_title_line();
     const bool any_output = !running.empty() || std::any_of(tests.begin(), tests.end(), [](const TestOutput& test) {
-                                return !test.output.empty();
+                                return !test.output.empty() || !test.note.empty();
                             });
     if (any_output) out.put("\n");
     std::size_t name_count = 0;
@@ -83,9 +80,10 @@ void put_section(ByteSink& out, std::string_view title, std::span<const TestOutp
     };
     for (const TestOutput& test : tests) {
         add_name(test.entry.name);
-        if (test.output.empty()) continue;
+        if (test.output.empty() && test.note.empty()) continue;
         put_block_head(test.entry.name);
         put_utf8_lossy(out, test.output);
+        put_utf8_lossy(out, test.note);
         out.put("\n");
     }
     for (const RunningTest& test : running) {
@@ -124,17 +122,13 @@ void put_summary_counts(ByteSink& out, const RunTally& tally, std::uint64_t fail
 }  // namespace
 
 IoStatus write_summary(PieceWriter& out, const RunTally& tally) {
-    if (auto error = out.plain("\ntest result: ")) return error;
-    const IoStatus word = tally.failed == 0 ? out.colored("ok", colors::green) : out.colored("FAILED", colors::red);
-    if (word) return word;
     std::string counts;
     StringSink sink(counts);
     put_summary_counts(sink, tally, tally.failed);
-    if (auto error = out.plain(counts)) return error;
-    if (tally.elapsed) {
-        if (auto error = out.plain("; finished in " + run_duration_text(*tally.elapsed))) return error;
-    }
-    return out.plain("\n\n");
+    if (tally.elapsed) counts += "; finished in " + run_duration_text(*tally.elapsed);
+    counts += "\n\n";
+    const Piece word = tally.failed == 0 ? Piece{"ok", colors::green} : Piece{"FAILED", colors::red};
+    return out.pieces({{"\ntest result: "}, word, {counts}});
 }
 
 void put_abrupt_summary(ByteSink& out, const RunTally& tally, std::uint64_t failed, std::chrono::nanoseconds elapsed) {

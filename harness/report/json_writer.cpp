@@ -4,55 +4,56 @@
 
 #include "report/json_text.hpp"
 #include "report/real_number.hpp"
+#include "report/stream_sink.hpp"
 
 namespace proctor {
 namespace {
 
-// One event line under construction: `{ "key": value, ... }\n`.
+// One event line, put out as it is built: `{ "key": value, ... }\n`. A line
+// of up to StreamSink::gather_limit bytes goes out in one write, at write();
+// a longer one (a test's large output) in parts, without a second copy.
 class EventLine {
 public:
+    explicit EventLine(OutputStream& output) : sink_(output) {}
+
     EventLine& text(std::string_view key, std::string_view value) {
         start_member(key);
-        line_ += '"';
-        append_escaped(value);
-        line_ += '"';
+        sink_.put("\"");
+        put_json_string_content(sink_, value);  // any name, message or output gives a line JSON readers accept
+        sink_.put("\"");
         return *this;
     }
     EventLine& count(std::string_view key, std::uint64_t value) {
         start_member(key);
-        line_ += std::to_string(value);
+        put_decimal(sink_, value);
         return *this;
     }
     EventLine& flag(std::string_view key, bool value) {
         start_member(key);
-        line_ += value ? "true" : "false";
+        sink_.put(value ? "true" : "false");
         return *this;
     }
     EventLine& real(std::string_view key, double value) {
         start_member(key);
-        line_ += shortest_real(value);
+        sink_.put(shortest_real(value));
         return *this;
     }
 
-    IoStatus write_to(OutputStream& output) {
-        line_ += " }\n";
-        return output.write(line_);
+    IoStatus write() {
+        sink_.put(" }\n");
+        return sink_.finish();
     }
 
 private:
     void start_member(std::string_view key) {
-        line_ += line_.empty() ? "{ \"" : ", \"";
-        line_ += key;
-        line_ += "\": ";
+        sink_.put(first_ ? "{ \"" : ", \"");
+        first_ = false;
+        sink_.put(key);
+        sink_.put("\": ");
     }
 
-    // Any name, message or output still gives a line JSON readers accept.
-    void append_escaped(std::string_view value) {
-        StringSink sink(line_);
-        put_json_string_content(sink, value);
-    }
-
-    std::string line_;
+    StreamSink sink_;
+    bool first_ = true;
 };
 
 // Results other than benchmarks are "ok", "ignored" or "failed".
@@ -77,20 +78,20 @@ void add_extra_member(EventLine& line, const TestResult& result) {
 
 IoStatus write_bench_event(OutputStream& output, const TestResult& result) {
     const BenchSummary& summary = result.outcome.summary();
-    EventLine line;
+    EventLine line(output);
     line.text("type", "bench").text("name", result.entry.name).real("median", summary.median).real("deviation", summary.spread());
     if (summary.megabytes_per_second != 0) line.count("mib_per_second", summary.megabytes_per_second);
-    return line.write_to(output);
+    return line.write();
 }
 
 }  // namespace
 
 IoStatus JsonWriter::on_discovery_start() {
-    return EventLine{}.text("type", "suite").text("event", "discovery").write_to(output_);
+    return EventLine(output_).text("type", "suite").text("event", "discovery").write();
 }
 
 IoStatus JsonWriter::on_test_discovered(const TestEntry& entry, std::string_view kind_word) {
-    return EventLine{}
+    return EventLine(output_)
         .text("type", kind_word)
         .text("event", "discovered")
         .text("name", entry.name)
@@ -101,40 +102,40 @@ IoStatus JsonWriter::on_test_discovered(const TestEntry& entry, std::string_view
         .count("start_col", entry.start_column)
         .count("end_line", entry.end_line)
         .count("end_col", entry.end_column)
-        .write_to(output_);
+        .write();
 }
 
 IoStatus JsonWriter::on_discovery_finish(const DiscoveryTally& tally) {
-    return EventLine{}
+    return EventLine(output_)
         .text("type", "suite")
         .text("event", "completed")
         .count("tests", tally.tests)
         .count("benchmarks", tally.benchmarks)
         .count("total", tally.tests + tally.benchmarks)
         .count("ignored", tally.ignored)
-        .write_to(output_);
+        .write();
 }
 
 IoStatus JsonWriter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
-    EventLine line;
+    EventLine line(output_);
     line.text("type", "suite").text("event", "started").count("test_count", test_count);
     if (shuffle_seed) line.count("shuffle_seed", *shuffle_seed);
-    return line.write_to(output_);
+    return line.write();
 }
 
 // The test events put "event" before "name"; result events put "name" first.
 IoStatus JsonWriter::on_test_start(const TestEntry& entry) {
-    return EventLine{}.text("type", "test").text("event", "started").text("name", entry.name).write_to(output_);
+    return EventLine(output_).text("type", "test").text("event", "started").text("name", entry.name).write();
 }
 
 IoStatus JsonWriter::on_timeout(const TestEntry& entry) {
-    return EventLine{}.text("type", "test").text("event", "timeout").text("name", entry.name).write_to(output_);
+    return EventLine(output_).text("type", "test").text("event", "timeout").text("name", entry.name).write();
 }
 
 IoStatus JsonWriter::on_result(const TestResult& result, const RunTally& tally) {
     if (result.outcome.kind() == TestOutcome::Kind::measured) return write_bench_event(output_, result);
 
-    EventLine line;
+    EventLine line(output_);
     line.text("type", "test").text("name", result.entry.name);
     line.text("event", result_event(result.outcome.kind()));
     if (result.duration) line.real("exec_time", duration_seconds(*result.duration));
@@ -142,12 +143,12 @@ IoStatus JsonWriter::on_result(const TestResult& result, const RunTally& tally) 
     const bool output_shown = tally.show_output || result.outcome.kind() != TestOutcome::Kind::ok;
     if (!result.output.empty() && output_shown) line.text("stdout", result.output);
     add_extra_member(line, result);
-    return line.write_to(output_);
+    return line.write();
 }
 
 IoResult<bool> JsonWriter::on_run_finish(const RunTally& tally) {
     const bool succeeded = tally.failed == 0;
-    EventLine line;
+    EventLine line(output_);
     line.text("type", "suite")
         .text("event", succeeded ? "ok" : "failed")
         .count("passed", tally.passed)
@@ -156,7 +157,7 @@ IoResult<bool> JsonWriter::on_run_finish(const RunTally& tally) {
         .count("measured", tally.measured)
         .count("filtered_out", tally.filtered_out);
     if (tally.elapsed) line.real("exec_time", duration_seconds(*tally.elapsed));
-    if (auto error = line.write_to(output_)) return *error;
+    if (auto error = line.write()) return *error;
     return succeeded;
 }
 

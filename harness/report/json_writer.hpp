@@ -8,7 +8,9 @@ namespace proctor {
 // Reports a run or a listing as JSON event lines: one object per line,
 // written as "{ ", members joined by ", ", " }" and a line feed. Each line is
 // built whole and handed to the stream in a single write, so a run that is
-// killed has reported every finished line. Never uses colour.
+// killed has reported every finished line; only a line longer than 1 MiB (a
+// test's large output) goes out in parts as it is built, so that the output
+// is not held twice. Never uses colour.
 class JsonWriter final : public NoOpReportWriter {
 public:
     explicit JsonWriter(OutputStream& output) : output_(output) {}

@@ -1,22 +1,14 @@
 #include "report/junit_writer.hpp"
 
-#include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "report/real_number.hpp"
+#include "report/stream_sink.hpp"
 #include "report/xml_text.hpp"
 
 namespace proctor {
 namespace {
-
-// Each piece is a write of its own; the first failure ends the sequence.
-IoStatus write_pieces(OutputStream& output, std::initializer_list<std::string_view> pieces) {
-    for (const std::string_view piece : pieces) {
-        if (auto error = output.write(piece)) return error;
-    }
-    return {};
-}
 
 std::string_view trim(std::string_view text) {
     constexpr std::string_view white_space = " \t\n\v\f\r";
@@ -165,32 +157,37 @@ IoStatus JunitWriter::on_run_start(std::uint64_t, std::optional<std::uint64_t>) 
 
 // Kept with only what put_testcase writes of them: ignored results not at all,
 // and the captured output only of a failure or, with show_output, of a pass.
-IoStatus JunitWriter::on_result(const TestResult& result, const RunTally& tally) {
+// `output` is the result's output, copied or handed over.
+template <class Output>
+void JunitWriter::keep(const TestResult& result, const RunTally& tally, Output&& output) {
     const TestOutcome::Kind kind = result.outcome.kind();
-    if (kind == TestOutcome::Kind::ignored) return {};
+    if (kind == TestOutcome::Kind::ignored) return;
     const bool output_written = kind == TestOutcome::Kind::failed || kind == TestOutcome::Kind::failed_with_message ||
                                 (kind == TestOutcome::Kind::ok && tally.show_output);
     results_.push_back(TestResult{result.entry, result.outcome, result.duration,
-                                  output_written ? result.output : std::string()});
+                                  output_written ? std::string(std::forward<Output>(output)) : std::string()});
+}
+
+IoStatus JunitWriter::on_result(const TestResult& result, const RunTally& tally) {
+    keep(result, tally, result.output);
     return {};
 }
 
+IoStatus JunitWriter::on_result_handed_over(TestResult& result, const RunTally& tally) {
+    keep(result, tally, std::move(result.output));
+    return {};
+}
+
+// The rest of the document goes out as it is put: in one write when it is
+// small, and never as a second copy of the captured output it holds.
 IoResult<bool> JunitWriter::on_run_finish(const RunTally& tally) {
     const std::vector<TestResult> results = std::exchange(results_, {});
-    std::string suite;
-    StringSink suite_sink(suite);
-    put_suite_start(suite_sink, 0, tally.failed, tally.total, tally.ignored);
-    if (auto error = write_pieces(output_, {"<testsuites>", suite})) return *error;
-    for (const TestResult& result : results) {
-        std::string testcase;
-        StringSink sink(testcase);
-        put_testcase(sink, result, tally.show_output);
-        if (testcase.empty()) continue;
-        if (auto error = output_.write(testcase)) return *error;
-    }
-    for (const std::string_view piece : suite_end_pieces) {
-        if (auto error = output_.write(piece)) return *error;
-    }
+    StreamSink sink(output_);
+    sink.put("<testsuites>");
+    put_suite_start(sink, 0, tally.failed, tally.total, tally.ignored);
+    for (const TestResult& result : results) put_testcase(sink, result, tally.show_output);
+    for (const std::string_view piece : suite_end_pieces) sink.put(piece);
+    if (auto error = sink.finish()) return *error;
     return tally.failed == 0;
 }
 

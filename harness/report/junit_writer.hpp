@@ -27,10 +27,10 @@ inline constexpr std::string_view top_level_classname = "suite";
 inline constexpr std::string_view doc_fallback_classname = "doc";
 
 // Reports a run as one JUnit XML document on one line. The declaration is
-// written at run start; results are kept (with a copy of the output they
-// show) and the suite is written at run finish, when its counts are known. Listings use
-// the pretty writer, so the listing operations answer "not yet implemented!".
-// Never uses colour.
+// written at run start; results are kept (with the output they show, copied
+// or handed over) and the suite is written at run finish, when its counts are
+// known. Listings use the pretty writer, so the listing operations answer
+// "not yet implemented!". Never uses colour.
 class JunitWriter final : public NoOpReportWriter {
 public:
     explicit JunitWriter(OutputStream& output) : output_(output) {}
@@ -41,10 +41,15 @@ public:
 
     IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     IoStatus on_result(const TestResult& result, const RunTally& tally) override;
+    // Keeps the result with its captured output moved out of `result`.
+    IoStatus on_result_handed_over(TestResult& result, const RunTally& tally) override;
     IoResult<bool> on_run_finish(const RunTally& tally) override;
     void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const override;
 
 private:
+    template <class Output>
+    void keep(const TestResult& result, const RunTally& tally, Output&& output);
+
     OutputStream& output_;
     std::vector<TestResult> results_;
 };

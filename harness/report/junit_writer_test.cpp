@@ -171,7 +171,9 @@ TEST(JunitWriter, ListingOperationsAreNotImplemented) {
     EXPECT_EQ(out.text(), "");
 }
 
-TEST(JunitWriter, WritesTheDocumentInPiecesWithOneLineFeedAtTheEnd) {
+// The declaration goes out at the start; the rest of the one-line document,
+// with its single line feed, in one write at the finish.
+TEST(JunitWriter, WritesTheDeclarationAtStartAndTheRestAtTheFinish) {
     RecordingOutputStream out;
     JunitWriter writer(out);
     ASSERT_EQ(writer.on_run_start(2, 7), std::nullopt);
@@ -183,9 +185,8 @@ TEST(JunitWriter, WritesTheDocumentInPiecesWithOneLineFeedAtTheEnd) {
 
     ASSERT_TRUE(writer.on_run_finish(tally_of(2, 1)).ok());
     const auto& writes = out.writes();
-    EXPECT_GT(writes.size(), 5u);
-    for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i].find('\n'), std::string::npos) << writes[i];
-    EXPECT_EQ(writes.back(), "\n");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].find('\n'), writes[1].size() - 1) << writes[1];
 
     // The stored results were consumed.
     RecordingOutputStream second;
@@ -196,8 +197,27 @@ TEST(JunitWriter, WritesTheDocumentInPiecesWithOneLineFeedAtTheEnd) {
     EXPECT_EQ(testcases_of(second.text().substr(second.text().find('\n') + 1)), "");
 }
 
+// A result handed over gives up its output to the writer, which writes it as a copy would have been.
+TEST(JunitWriter, KeepsTheOutputOfAResultHandedOver) {
+    RecordingOutputStream handed_out;
+    JunitWriter handed_writer(handed_out);
+    TestResult result = result_of(integration("a"), TestOutcome::failed(), std::nullopt, "x\ny\n");
+    ASSERT_EQ(handed_writer.on_result_handed_over(result, RunTally{}), std::nullopt);
+    EXPECT_EQ(result.output, "");
+    ASSERT_TRUE(handed_writer.on_run_finish(tally_of(1, 1)).ok());
+
+    RecordingOutputStream copied_out;
+    JunitWriter copied_writer(copied_out);
+    ASSERT_EQ(copied_writer.on_result(result_of(integration("a"), TestOutcome::failed(), std::nullopt, "x\ny\n"),
+                                      RunTally{}),
+              std::nullopt);
+    ASSERT_TRUE(copied_writer.on_run_finish(tally_of(1, 1)).ok());
+    EXPECT_EQ(handed_out.text(), copied_out.text());
+    EXPECT_NE(handed_out.text().find("<system-out><![CDATA[x]]>&#xA;"), std::string::npos) << handed_out.text();
+}
+
 TEST(JunitWriter, StopsAtTheFirstFailedWrite) {
-    for (std::size_t failing = 0; failing < 8; ++failing) {
+    for (std::size_t failing = 0; failing < 2; ++failing) {
         RecordingOutputStream out(failing);
         JunitWriter writer(out);
         IoStatus status = writer.on_run_start(1, std::nullopt);

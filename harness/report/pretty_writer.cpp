@@ -24,10 +24,9 @@ IoStatus PrettyWriter::on_test_discovered(const TestEntry& entry, std::string_vi
 }
 
 IoStatus PrettyWriter::on_discovery_finish(const DiscoveryTally& tally) {
-    if (tally.tests != 0 || tally.benchmarks != 0) {
-        if (auto error = out_.plain("\n")) return error;
-    }
-    return out_.plain(count_text(tally.tests, "test") + ", " + count_text(tally.benchmarks, "benchmark") + "\n");
+    const std::string_view gap = tally.tests != 0 || tally.benchmarks != 0 ? "\n" : "";
+    return out_.pieces(
+        {{gap}, {count_text(tally.tests, "test") + ", " + count_text(tally.benchmarks, "benchmark") + "\n"}});
 }
 
 IoStatus PrettyWriter::on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) {
@@ -42,41 +41,49 @@ IoStatus PrettyWriter::on_test_start(const TestEntry& entry) {
 
 IoStatus PrettyWriter::on_timeout(const TestEntry& entry) { return out_.plain(long_running_text(entry)); }
 
+// The whole line in one call: the head (when it is not out already), the
+// outcome, the time suffix and the line feed.
 IoStatus PrettyWriter::on_result(const TestResult& result, const RunTally&) {
-    if (multithreaded_) {
-        if (auto error = out_.plain(test_head_text(result.entry, name_width_))) return error;
-    }
-    if (auto error = write_outcome(result)) return error;
-    if (time_limits_ && result.duration) {
-        if (auto error = write_duration(result.entry, *result.duration)) return error;
-    }
-    return out_.plain("\n");
-}
-
-IoStatus PrettyWriter::write_outcome(const TestResult& result) {
+    const std::string head = multithreaded_ ? test_head_text(result.entry, name_width_) : std::string();
+    std::string word;
+    std::optional<Color> word_color;
+    std::string detail;  // plain, after the word
     switch (result.outcome.kind()) {
-    case TestOutcome::Kind::ok: return out_.colored("ok", colors::green);
+    case TestOutcome::Kind::ok:
+        word = "ok";
+        word_color = colors::green;
+        break;
     case TestOutcome::Kind::failed:
-    case TestOutcome::Kind::failed_with_message: return out_.colored("FAILED", colors::red);
+    case TestOutcome::Kind::failed_with_message:
+        word = "FAILED";
+        word_color = colors::red;
+        break;
     case TestOutcome::Kind::ignored:
-        if (result.entry.ignore_message) {
-            return out_.colored("ignored, " + std::string(*result.entry.ignore_message), colors::yellow);
-        }
-        return out_.colored("ignored", colors::yellow);
+        word = result.entry.ignore_message ? "ignored, " + std::string(*result.entry.ignore_message) : "ignored";
+        word_color = colors::yellow;
+        break;
     case TestOutcome::Kind::measured:
-        if (auto error = out_.colored("bench", colors::cyan)) return error;
-        return out_.plain(": " + bench_summary_text(result.outcome.summary()));
-    case TestOutcome::Kind::time_limit_exceeded: return out_.colored("FAILED (time limit exceeded)", colors::red);
+        word = "bench";
+        word_color = colors::cyan;
+        detail = ": " + bench_summary_text(result.outcome.summary());
+        break;
+    case TestOutcome::Kind::time_limit_exceeded:
+        word = "FAILED (time limit exceeded)";
+        word_color = colors::red;
+        break;
     }
-    return {};
-}
-
-IoStatus PrettyWriter::write_duration(const TestEntry& entry, std::chrono::nanoseconds duration) {
-    const std::string suffix = " <" + test_duration_text(duration) + ">";
-    const DurationThresholds limits = time_limits_->for_kind(entry.kind);
-    if (duration >= limits.critical) return out_.colored(suffix, colors::red);
-    if (duration >= limits.warn) return out_.colored(suffix, colors::yellow);
-    return out_.plain(suffix);
+    std::string suffix;
+    std::optional<Color> suffix_color;
+    if (time_limits_ && result.duration) {
+        suffix = " <" + test_duration_text(*result.duration) + ">";
+        const DurationThresholds limits = time_limits_->for_kind(result.entry.kind);
+        if (*result.duration >= limits.critical) {
+            suffix_color = colors::red;
+        } else if (*result.duration >= limits.warn) {
+            suffix_color = colors::yellow;
+        }
+    }
+    return out_.pieces({{head}, {word, word_color}, {detail}, {suffix, suffix_color}, {"\n"}});
 }
 
 IoResult<bool> PrettyWriter::on_run_finish(const RunTally& tally) {

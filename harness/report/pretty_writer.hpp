@@ -21,9 +21,6 @@ public:
     void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const override;
 
 private:
-    IoStatus write_outcome(const TestResult& result);
-    IoStatus write_duration(const TestEntry& entry, std::chrono::nanoseconds duration);
-
     PieceWriter out_;
     std::size_t name_width_;
     bool multithreaded_;

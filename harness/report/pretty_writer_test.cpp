@@ -209,6 +209,7 @@ TEST(PrettyWriter, ColoursOutcomeWordsAndTimeSuffixByLimits) {
     EXPECT_EQ(terminal.text(), "<2>ok</>\n");
 }
 
+// Plain pieces next to each other go out together; a coloured one stands apart.
 TEST(PrettyWriter, SummaryWordIsColouredAndEveryPieceFlushed) {
     RecordingTerminal terminal(true);
     auto writer = std::make_unique<PrettyWriter>(WriterSettings{&terminal, true, 0, true, std::nullopt});
@@ -216,18 +217,41 @@ TEST(PrettyWriter, SummaryWordIsColouredAndEveryPieceFlushed) {
     EXPECT_EQ(terminal.text(),
               "\nrunning 1 test\n|"
               "test a ... |<2>ok</>|\n|"
-              "\ntest result: |<2>ok</>|. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out|"
-              "; finished in 0.01s|\n\n|");
+              "\ntest result: |<2>ok</>|. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out"
+              "; finished in 0.01s\n\n|");
+}
+
+// Without colour every line is one write: the result line whole when several
+// tests run at once, its rest after the head that a single-threaded run wrote
+// when the test started (so the head shows while the test runs).
+TEST(PrettyWriter, WritesEachLineOnceWithoutColour) {
+    const TimeLimits limits;
+    const TestEntry entry = entry_named("a");
+    for (const bool multithreaded : {true, false}) {
+        RecordingOutputStream stream;
+        PlainTerminal terminal(stream);
+        auto writer = std::make_unique<PrettyWriter>(WriterSettings{&terminal, false, 0, multithreaded, limits});
+        report_run(std::move(writer), {result_of(entry, TestOutcome::ok(), "", milliseconds(1500)),
+                                       result_of(entry, TestOutcome::failed(), "out\n", milliseconds(5))});
+        const std::vector<std::string> lines =
+            multithreaded ? std::vector<std::string>{"test a ... ok <1.500s>\n", "test a ... FAILED <0.005s>\n"}
+                          : std::vector<std::string>{"test a ... ", "ok <1.500s>\n", "test a ... ", "FAILED <0.005s>\n"};
+        std::vector<std::string> writes = stream.writes();
+        ASSERT_EQ(writes.size(), lines.size() + 3) << multithreaded;  // with the start line, the section and the summary
+        EXPECT_EQ(std::vector<std::string>(writes.begin() + 1, writes.end() - 2), lines) << multithreaded;
+        EXPECT_EQ(writes.back(), "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out"
+                                 "; finished in 0.01s\n\n");
+    }
 }
 
 TEST(PrettyWriter, WriteErrorEndsTheOperation) {
-    RecordingOutputStream stream(1, IoError::other("disk on fire"));
+    RecordingOutputStream stream(0, IoError::other("disk on fire"));
     PlainTerminal terminal(stream);
     PrettyWriter writer(WriterSettings{&terminal, false, 0, true, std::nullopt});
     const auto error = writer.on_result(result_of(entry_named("a"), TestOutcome::ok()), RunTally{});
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->description, "disk on fire");
-    EXPECT_EQ(stream.text(), "test a ... ");
+    EXPECT_EQ(stream.text(), "");
     EXPECT_FALSE(writer.on_run_finish(RunTally{}).ok());
 }
 

@@ -8,8 +8,9 @@
 namespace proctor {
 namespace {
 
-void add_to_tally(RunTally& tally, const TestResult& result) {
-    TestOutput listed{result.entry, result.output};
+// Moves the result's entry and output into the list of its kind.
+void add_to_tally(RunTally& tally, TestResult&& result) {
+    TestOutput listed{std::move(result.entry), std::move(result.output), {}};
     switch (result.outcome.kind()) {
     case TestOutcome::Kind::ok:
         ++tally.passed;
@@ -21,8 +22,7 @@ void add_to_tally(RunTally& tally, const TestResult& result) {
         break;
     case TestOutcome::Kind::failed_with_message:
         ++tally.failed;
-        // The harness's reason follows the captured bytes directly.
-        listed.output += "note: " + result.outcome.message();
+        listed.note = "note: " + result.outcome.message();
         tally.failures.push_back(std::move(listed));
         break;
     case TestOutcome::Kind::ignored:
@@ -76,15 +76,17 @@ IoStatus RunReporter::on_test_start(const TestEntry& entry) { return writer_->on
 
 IoStatus RunReporter::on_timeout(const TestEntry& entry) { return writer_->on_timeout(entry); }
 
-IoStatus RunReporter::on_result(const TestResult& result) {
+IoStatus RunReporter::on_result(TestResult result) {
     if (log_) {
         if (auto error = log_->write_result(result)) return error;
     }
-    if (auto error = writer_->on_result(result, tally_)) return error;
+    // The file's writer keeps a copy of what it shows; the run's writer may
+    // take the captured output over, so it comes second.
     if (junit_file_) {
         if (auto error = junit_file_->on_result(result, tally_)) return error;
     }
-    add_to_tally(tally_, result);
+    if (auto error = writer_->on_result_handed_over(result, tally_)) return error;
+    add_to_tally(tally_, std::move(result));
     return {};
 }
 

@@ -143,7 +143,7 @@ TEST(RunReporter, TallyCountsAndListsEveryOutcome) {
     EXPECT_EQ(tally.measured, 1u);
     const auto listed = [](const std::vector<TestOutput>& list) {
         std::vector<std::pair<std::string, std::string>> pairs;
-        for (const TestOutput& item : list) pairs.emplace_back(item.entry.name, item.output);
+        for (const TestOutput& item : list) pairs.emplace_back(item.entry.name, item.output + item.note);
         return pairs;
     };
     using Pairs = std::vector<std::pair<std::string, std::string>>;

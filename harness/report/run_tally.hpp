@@ -10,10 +10,14 @@
 
 namespace proctor {
 
-// A test and its captured output, as the end-of-run sections list them.
+// A test and its captured output, as the end-of-run sections list them: the
+// output, then the harness's note on a failure with a message ("note: " and
+// the message), which follows the captured bytes directly. The note is kept
+// apart so that the captured bytes are never copied to add it.
 struct TestOutput {
     TestEntry entry;
     std::string output;
+    std::string note;
 };
 
 // Counters and lists of one run. Owned by the RunReporter; writers only read it.

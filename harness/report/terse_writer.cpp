@@ -45,36 +45,31 @@ IoStatus TerseWriter::on_result(const TestResult& result, const RunTally&) {
     return {};
 }
 
+// The character and, when it fills the line, the progress text, in one call.
 IoStatus TerseWriter::write_short_result(std::string_view character, Color color) {
-    if (auto error = out_.colored(character, color)) return error;
     ++test_count_;
     ++test_column_;
-    if (test_column_ == characters_per_line) return write_progress();
-    return {};
+    const std::string progress = test_column_ == characters_per_line ? progress_text() : std::string();
+    if (test_column_ == characters_per_line) test_column_ = 0;
+    return out_.pieces({{character, color}, {progress}});
 }
 
 IoStatus TerseWriter::write_failure_line(const TestEntry& entry) {
-    if (test_column_ != 0) {
-        if (auto error = write_progress()) return error;
-    }
+    const std::string progress = test_column_ != 0 ? progress_text() : std::string();
     ++test_count_;
     test_column_ = 0;
-    if (auto error = out_.plain(std::string(entry.name) + " --- ")) return error;
-    if (auto error = out_.colored("FAILED", colors::red)) return error;
-    return out_.plain("\n");
+    return out_.pieces({{progress}, {std::string(entry.name) + " --- "}, {"FAILED", colors::red}, {"\n"}});
 }
 
 IoStatus TerseWriter::write_bench_line(const TestResult& result) {
-    if (multithreaded_) {
-        if (auto error = out_.plain(test_head_text(result.entry, name_width_))) return error;
-    }
-    if (auto error = out_.colored("bench", colors::cyan)) return error;
-    return out_.plain(": " + bench_summary_text(result.outcome.summary()) + "\n");
+    const std::string head = multithreaded_ ? test_head_text(result.entry, name_width_) : std::string();
+    return out_.pieces(
+        {{head}, {"bench", colors::cyan}, {": " + bench_summary_text(result.outcome.summary()) + "\n"}});
 }
 
-IoStatus TerseWriter::write_progress() {
-    test_column_ = 0;
-    return out_.plain(" " + std::to_string(test_count_) + "/" + std::to_string(total_test_count_) + "\n");
+// " count/total" and a line feed, ending the progress line.
+std::string TerseWriter::progress_text() const {
+    return " " + std::to_string(test_count_) + "/" + std::to_string(total_test_count_) + "\n";
 }
 
 IoResult<bool> TerseWriter::on_run_finish(const RunTally& tally) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "report/piece_writer.hpp"
 #include "report/report_writer.hpp"
 
@@ -24,7 +26,7 @@ private:
     IoStatus write_short_result(std::string_view character, Color color);
     IoStatus write_failure_line(const TestEntry& entry);
     IoStatus write_bench_line(const TestResult& result);
-    IoStatus write_progress();
+    std::string progress_text() const;
     IoStatus write_single_ignored_note(const RunTally& tally);
 
     PieceWriter out_;

@@ -24,7 +24,7 @@ public:
     // Moves the bytes out, leaving the buffer empty; allocates nothing.
     std::string take() noexcept {
         std::lock_guard lock(mutex_);
-        return std::move(bytes_);
+        return std::exchange(bytes_, {});
     }
 
     // The bytes so far, for a process that is about to end (also in a signal

@@ -134,8 +134,9 @@ private:
                 result.outcome = TestOutcome::failed_with_message("panicked after reporting success");
             }
         }
-        if (auto error = events_.on_result(result)) return *error;
-        return result.outcome.is_failing();
+        const bool failing = result.outcome.is_failing();
+        if (auto error = events_.on_result(std::move(result))) return *error;
+        return failing;
     }
 
     std::span<const TestEntry> tests_;

@@ -28,7 +28,8 @@ public:
     // failures); null when the test does not run.
     virtual IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& test) = 0;
     virtual IoStatus on_timeout(const TestEntry& entry) = 0;
-    virtual IoStatus on_result(const TestResult& result) = 0;
+    // The result is handed over, its captured output with it.
+    virtual IoStatus on_result(TestResult result) = 0;
 };
 
 // Starts a named OS thread; platform::start_thread unless a test injects another.

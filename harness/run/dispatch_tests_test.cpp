@@ -91,7 +91,7 @@ public:
         if (gate_on_timeout != nullptr) gate_on_timeout->open();
         return record({"timeout", std::string(entry.name)});
     }
-    IoStatus on_result(const TestResult& result) override {
+    IoStatus on_result(TestResult result) override {
         if (gate_on_result != nullptr) gate_on_result->open();
         results.push_back(result);
         return record({"result", std::string(result.entry.name), result.outcome});

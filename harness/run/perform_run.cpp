@@ -42,10 +42,10 @@ public:
         RunInProgress::Update update(run_);
         return reporter_.on_timeout(entry);
     }
-    IoStatus on_result(const TestResult& result) override {
+    IoStatus on_result(TestResult result) override {
         RunInProgress::Update update(run_);
         run_.test_reported(result.entry);
-        return reporter_.on_result(result);
+        return reporter_.on_result(std::move(result));
     }
 
 private:
@@ -68,10 +68,10 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
         auto output =
             benchmark.ignore ? nullptr : std::make_shared<TestContext>(entry_location(benchmark), benchmark.name);
         if (auto error = events.on_test_start(benchmark, output)) return error;
-        const TestResult result =
+        TestResult result =
             benchmark.ignore ? ignored_result(benchmark)
                              : run_benchmark_on_coordinating_thread(benchmark, capture, std::move(output));
-        if (auto error = events.on_result(result)) return error;
+        if (auto error = events.on_result(std::move(result))) return error;
     }
     return {};
 }
