@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -81,10 +83,13 @@ struct Event {
 
 std::ostream& operator<<(std::ostream& out, const Event& event) { return out << event.kind << ' ' << event.name; }
 
-// Records every report call; may open a gate on a warning and fail a call.
+// Records every report call, each result with the captured output its test
+// left (as the run's reporter takes it); may open a gate on a warning and fail
+// a call.
 class RecordingEvents final : public DispatchEvents {
 public:
-    IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>&) override {
+    IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& test) override {
+        if (test != nullptr) tests_[std::string(entry.name)] = test;
         return record({"start", std::string(entry.name)});
     }
     IoStatus on_timeout(const TestEntry& entry) override {
@@ -93,6 +98,9 @@ public:
     }
     IoStatus on_result(TestResult result) override {
         if (gate_on_result != nullptr) gate_on_result->open();
+        if (const auto test = tests_.find(std::string(result.entry.name)); test != tests_.end()) {
+            result.output = test->second->output().take();
+        }
         results.push_back(result);
         return record({"result", std::string(result.entry.name), result.outcome});
     }
@@ -104,6 +112,8 @@ public:
     std::size_t fail_at_call = SIZE_MAX;
 
 private:
+    std::map<std::string, std::shared_ptr<TestContext>> tests_;
+
     IoStatus record(Event event) {
         if (events.size() == fail_at_call) return IoError::other("disk full");
         events.push_back(std::move(event));

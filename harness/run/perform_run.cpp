@@ -42,9 +42,14 @@ public:
         RunInProgress::Update update(run_);
         return reporter_.on_timeout(entry);
     }
+    // The captured output moves from the test's buffer to the report here,
+    // inside the update: until then an abrupt ending of the run finds it in
+    // the buffer.
     IoStatus on_result(TestResult result) override {
         RunInProgress::Update update(run_);
-        run_.test_reported(result.entry);
+        if (const std::shared_ptr<TestContext> test = run_.test_reported(result.entry)) {
+            result.output = test->output().take();
+        }
         return reporter_.on_result(std::move(result));
     }
 

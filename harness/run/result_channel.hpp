@@ -60,15 +60,13 @@ public:
     }
 
     // Delivers a failure of the slot's test whose message is `headline`
-    // followed by `detail`, cut to failure_text_room bytes, with `output` as
-    // its captured output.
-    void deliver_failure(Slot slot, std::string_view headline, std::string_view detail, std::string output) noexcept {
+    // followed by `detail`, cut to failure_text_room bytes.
+    void deliver_failure(Slot slot, std::string_view headline, std::string_view detail) noexcept {
         std::string& text = slot->failure_text;
         text.assign(headline.substr(0, failure_text_room));
         text.append(detail.substr(0, failure_text_room - text.size()));
         const TestEntry entry = slot->delivery.result.entry;
-        deliver(slot, TestResult{entry, TestOutcome::failed_with_message(std::move(text)), std::nullopt,
-                                 std::move(output)});
+        deliver(slot, TestResult{entry, TestOutcome::failed_with_message(std::move(text)), std::nullopt, {}});
     }
 
     Delivery receive() {

@@ -124,16 +124,18 @@ void RunInProgress::test_started(const TestEntry& entry, std::shared_ptr<TestCon
 }
 
 // Tests finish roughly in the order they started, so the search from the front is short.
-void RunInProgress::test_reported(const TestEntry& entry) {
+std::shared_ptr<TestContext> RunInProgress::test_reported(const TestEntry& entry) {
     for (std::size_t i = 0; i < running_.size(); ++i) {
         const std::string_view name = running_[i].entry->name;
         if (name.data() != entry.name.data() || name.size() != entry.name.size()) continue;
+        std::shared_ptr<TestContext> test = std::move(tests_[i]);
         running_[i] = running_.back();
         running_.pop_back();
         tests_[i] = std::move(tests_.back());
         tests_.pop_back();
-        return;
+        return test;
     }
+    return nullptr;
 }
 
 void RunInProgress::finish(bool succeeded) {

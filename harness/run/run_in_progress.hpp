@@ -58,8 +58,9 @@ public:
 
     // A test has been announced and starts; `test` holds its captured output.
     void test_started(const TestEntry& entry, std::shared_ptr<TestContext> test);
-    // A result of a test announced with test_started has been reported.
-    void test_reported(const TestEntry& entry);
+    // A result of a test announced with test_started is being reported: gives
+    // back the test's context (null for a test never announced).
+    std::shared_ptr<TestContext> test_reported(const TestEntry& entry);
     // The run has finished, with or without success: disarms (inside the
     // Update of on_run_finish, so that no ending adds to a finished report).
     void finish(bool succeeded);

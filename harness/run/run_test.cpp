@@ -25,7 +25,7 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std
     if (settings.after_body != nullptr) settings.after_body();
     ending = with_recorded_failures(std::move(ending), test->finish());
     TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
-    return TestResult{entry, std::move(outcome), duration, test->output().take()};
+    return TestResult{entry, std::move(outcome), duration, {}};
 }
 
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
@@ -37,7 +37,7 @@ TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<T
     }();
     const bool failed = stopped || !test->finish().empty();
     TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
-    return TestResult{entry, std::move(outcome), std::nullopt, test->output().take()};
+    return TestResult{entry, std::move(outcome), std::nullopt, {}};
 }
 
 }  // namespace proctor

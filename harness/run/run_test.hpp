@@ -25,11 +25,14 @@ struct TestRunSettings {
 // longer count (see TestContext::finish). The duration is only measured when
 // time limits are configured. The standard streams' error states are cleared
 // first, so that a test that left std::cout failed does not silence the tests
-// after it.
+// after it. The captured output stays in `test` until the result is reported
+// (see ReporterEvents in perform_run.cpp): a run that ends abruptly before then
+// still shows it.
 TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test);
 
 // Measures one benchmark on the calling thread with the same capture rule:
-// Measured with its summary, or Failed when it stopped. No duration.
+// Measured with its summary, or Failed when it stopped. No duration; the
+// output stays in `test` as for run_test.
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test);
 
 // The result of a test that is not run: Ignored, with no duration and no output.

@@ -102,9 +102,18 @@ protected:
     }
     void TearDown() override { set_capture_inheritance(false); }
 
+    // The result with the output its test left in the buffer, as the report takes it.
     static TestResult run(const TestEntry& entry, bool capture = true) {
-        return run_test(entry, TestRunSettings{capture, std::nullopt},
-                        std::make_shared<TestContext>(entry_location(entry), entry.name));
+        const auto test = std::make_shared<TestContext>(entry_location(entry), entry.name);
+        TestResult result = run_test(entry, TestRunSettings{capture, std::nullopt}, test);
+        result.output = test->output().take();
+        return result;
+    }
+    static TestResult measure(const TestEntry& entry) {
+        const auto test = std::make_shared<TestContext>();
+        TestResult result = run_benchmark(entry, true, test);
+        result.output = test->output().take();
+        return result;
     }
 };
 
@@ -172,7 +181,7 @@ TEST_F(RunTest, BenchmarkBodyRunsOnceAsATest) {
 }
 
 TEST_F(RunTest, BenchmarkIsMeasuredOrFails) {
-    const TestResult measured = run_benchmark(bench("with_bytes", &benchmark_with_bytes), true, std::make_shared<TestContext>());
+    const TestResult measured = measure(bench("with_bytes", &benchmark_with_bytes));
     ASSERT_EQ(measured.outcome.kind(), TestOutcome::Kind::measured);
     const BenchSummary& summary = measured.outcome.summary();
     EXPECT_LE(summary.min, summary.median);
@@ -180,7 +189,7 @@ TEST_F(RunTest, BenchmarkIsMeasuredOrFails) {
     EXPECT_GT(summary.megabytes_per_second, 0u);
     EXPECT_FALSE(measured.duration.has_value());
 
-    const TestResult failed = run_benchmark(bench("fails", &failing_benchmark), true, std::make_shared<TestContext>());
+    const TestResult failed = measure(bench("fails", &failing_benchmark));
     EXPECT_EQ(failed.outcome, TestOutcome::failed());
     EXPECT_NE(failed.output.find("\nno\n"), std::string::npos);
 }
@@ -232,7 +241,7 @@ TEST_F(RunTest, RecordedFailuresFailTheTestWithEveryMessageInOrder) {
 
 TEST_F(RunTest, RecordedFailuresFailABenchmark) {
     const TestEntry entry = bench("benchmark_with_failing_check", &benchmark_with_failing_check);
-    const TestResult measured = run_benchmark(entry, true, std::make_shared<TestContext>());
+    const TestResult measured = measure(entry);
     EXPECT_EQ(measured.outcome, TestOutcome::failed());
     EXPECT_NE(measured.output.find(":\ncheck failed: after measuring\n"), std::string::npos) << measured.output;
     EXPECT_EQ(run(entry).outcome, TestOutcome::failed());

@@ -30,23 +30,22 @@ public:
     virtual bool runs_before_unwinding() const noexcept = 0;
 };
 
-// On a worker: the test fails, with what it wrote until then.
+// On a worker: the test fails, with what it wrote until then (still in its
+// capture buffer, where the report takes it).
 class DeliverWhenThreadEnds final : public TestThreadEnd {
 public:
-    DeliverWhenThreadEnds(std::shared_ptr<ResultChannel> channel, ResultChannel::Slot slot,
-                          std::shared_ptr<TestContext> test)
-        : channel_(std::move(channel)), slot_(slot), test_(std::move(test)) {}
+    DeliverWhenThreadEnds(std::shared_ptr<ResultChannel> channel, ResultChannel::Slot slot)
+        : channel_(std::move(channel)), slot_(slot) {}
 
     void on_thread_end() noexcept override {
         const std::unique_ptr<DeliverWhenThreadEnds> self(this);
-        channel_->deliver_failure(slot_, thread_ended_message, {}, test_->output().take());
+        channel_->deliver_failure(slot_, thread_ended_message, {});
     }
     bool runs_before_unwinding() const noexcept override { return false; }
 
 private:
     std::shared_ptr<ResultChannel> channel_;
     ResultChannel::Slot slot_;
-    std::shared_ptr<TestContext> test_;
 };
 
 // On the coordinating thread: nothing is left to take in the results. The
@@ -114,7 +113,7 @@ PROCTOR_CATCHES_THREAD_ENDING void run_test_and_deliver(const TestEntry& entry, 
         if (thread == TestThread::coordinating) {
             action = std::make_unique<EndRunWhenThreadEnds>(entry.name, test);
         } else {
-            action = std::make_unique<DeliverWhenThreadEnds>(channel, slot, test);
+            action = std::make_unique<DeliverWhenThreadEnds>(channel, slot);
         }
         TestResult result = run_leaving(std::move(action), [&] { return run_test(entry, settings, test); });
         channel->deliver(slot, std::move(result));
@@ -122,8 +121,7 @@ PROCTOR_CATCHES_THREAD_ENDING void run_test_and_deliver(const TestEntry& entry, 
         throw;
     } catch (...) {
         channel->deliver_failure(slot, harness_failure_message,
-                                 caught_exception_text().value_or("an exception of unknown type"),
-                                 test->output().take());
+                                 caught_exception_text().value_or("an exception of unknown type"));
     }
 }
 

@@ -446,6 +446,42 @@ TEST(Execution, TestThatEndsItsThreadFails) {
     EXPECT_EQ(on_main.err, "error: test `ends_its_thread` ended the process early: " + ending + "\n");
 }
 
+// A test that has finished but is not yet reported when the run ends early
+// keeps its output: it stays in the test's buffer until the report takes it.
+// Here the coordinating thread is held by a refused start (and then calls
+// exit()) while the first test finishes on its worker.
+TEST(Execution, EarlyEndKeepsTheOutputOfAFinishedTestNotYetReported) {
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "--exact", "prints_from_thread", "quick_00"},
+                                            {{"EXECUTION_FIXTURE_HOOKS", "exit-on-refusal"}});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    const std::string note = "note: the process was ended early while the test ran: exit() was called (premature exit)\n";
+    EXPECT_EQ(normalized(run.out),
+              "\n"
+              "running 2 tests\n"
+              "test prints_from_thread ... FAILED\n"
+              "test quick_00 ... FAILED\n"
+              "\n"
+              "failures:\n"
+              "\n"
+              "---- prints_from_thread stdout ----\n"
+              "printed by the test\n"
+              "printed by a helper thread\n"
+              "printed to standard error\n" +
+                  note +
+                  "---- quick_00 stdout ----\n" + note +
+                  "\n"
+                  "failures:\n"
+                  "    prints_from_thread\n"
+                  "    quick_00\n"
+                  "\n"
+                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
+                  "X.XXs\n"
+                  "\n");
+    EXPECT_EQ(run.err,
+              "error: the process was ended early during the run: exit() was called (premature exit); tests running: "
+              "prints_from_thread, quick_00\n");
+}
+
 // A stop or an exception ends only the helper thread and fails its test; after
 // the test has ended, a failure is written to standard error instead.
 TEST(Execution, FailuresOnHelperThreadsFailTheTestThatStartedThem) {
