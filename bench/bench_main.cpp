@@ -85,8 +85,11 @@ std::chrono::nanoseconds best_of(const std::function<std::chrono::nanoseconds()>
     return best;
 }
 
-ChildCost run_suite(const std::string& suite, std::size_t count, const std::vector<std::string>& arguments) {
-    return run_measured(BENCH_SUITE_PATH, arguments, {{"BENCH_SUITE", suite}, {"BENCH_COUNT", std::to_string(count)}});
+ChildCost run_suite(const std::string& suite, std::size_t count, const std::vector<std::string>& arguments,
+                    Variables variables = {}) {
+    variables.emplace_back("BENCH_SUITE", suite);
+    variables.emplace_back("BENCH_COUNT", std::to_string(count));
+    return run_measured(BENCH_SUITE_PATH, arguments, variables);
 }
 
 std::chrono::nanoseconds best_suite_wall(const std::string& suite, std::size_t count,
@@ -237,8 +240,10 @@ int main() {
         {"json", {"-Z", "unstable-options", "--format", "json"}},
         {"junit", {"-Z", "unstable-options", "--format", "junit"}}};
     for (const auto& [format, arguments] : formats) {
-        const ChildCost quiet = run_suite("print-and-fail", 0, arguments);
-        const ChildCost printing = run_suite("print-and-fail", big_mebibytes, arguments);
+        // The document formats are unstable options.
+        const Variables unstable = {{"PROCTOR_UNSTABLE", "1"}};
+        const ChildCost quiet = run_suite("print-and-fail", 0, arguments, unstable);
+        const ChildCost printing = run_suite("print-and-fail", big_mebibytes, arguments, unstable);
         if (printing.exit_code != 101) {
             std::fprintf(stderr, "warning: print-and-fail (%s) exited with %d\n", format.c_str(), printing.exit_code);
         }
