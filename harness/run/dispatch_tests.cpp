@@ -55,7 +55,7 @@ private:
         const ResultChannel::Slot slot = channel_->reserve(number, entry);
         if (test == nullptr) {
             channel_->deliver(slot, ignored_result(entry));
-            running_.emplace(number, platform::NativeThread{});
+            running_.emplace(number, StartedTest{});
         } else {
             auto started = start(entry, number, slot, std::move(test));
             if (!started || started.value() == Progress::stopped) return started;
@@ -77,7 +77,7 @@ private:
         for (;;) {
             auto started = settings_.start_thread(std::string(entry.name), worker_stack_size(), body);
             if (started) {
-                running_.emplace(number, std::move(started).value());
+                running_.emplace(number, StartedTest{std::move(started).value()});
                 return Progress::going_on;
             }
             const platform::ThreadStartError& error = started.error();
@@ -86,13 +86,14 @@ private:
             auto taken = take_result();
             if (!taken || taken.value() == Progress::stopped) return taken;
         }
-        running_.emplace(number, platform::NativeThread{});
+        running_.emplace(number, StartedTest{});
         run_test_and_deliver(entry, settings_.test_run, test, channel_, slot, TestThread::coordinating);
         return Progress::going_on;
     }
 
     bool worker_running() const {
-        return std::any_of(running_.begin(), running_.end(), [](const auto& test) { return test.second.joinable(); });
+        return std::any_of(running_.begin(), running_.end(),
+                           [](const auto& test) { return test.second.worker.joinable(); });
     }
 
     IoResult<Progress> take_result() {
@@ -104,12 +105,23 @@ private:
     }
 
     IoResult<Delivery> wait_for_result() {
+        // With one test at a time the worker's end is waited for first: its
+        // result has been delivered by then, and waiting for the result and
+        // for the thread is one wait instead of two wake-ups.
+        if (settings_.thread_count == 1) join_workers();
         for (;;) {
             std::optional<Delivery> delivery = warnings_.empty()
                                                    ? std::optional<Delivery>(channel_->receive())
                                                    : channel_->receive_until(warnings_.front().deadline);
             if (auto error = report_timeouts()) return *error;
             if (delivery) return std::move(*delivery);
+        }
+    }
+
+    void join_workers() {
+        for (auto& started : running_) {
+            StartedTest& test = started.second;
+            if (test.worker.joinable()) test.failed_after_delivery = test.worker.join();
         }
     }
 
@@ -127,12 +139,10 @@ private:
 
     // Answers whether the reported outcome is failing.
     IoResult<bool> report(std::size_t number, TestResult result) {
-        platform::NativeThread worker = std::move(running_.extract(number).mapped());
-        if (worker.joinable()) {
-            const bool failed_after_delivery = worker.join();
-            if (failed_after_delivery && result.outcome == TestOutcome::ok()) {
-                result.outcome = TestOutcome::failed_with_message("panicked after reporting success");
-            }
+        StartedTest test = std::move(running_.extract(number).mapped());
+        if (test.worker.joinable()) test.failed_after_delivery = test.worker.join();
+        if (test.failed_after_delivery && result.outcome == TestOutcome::ok()) {
+            result.outcome = TestOutcome::failed_with_message("panicked after reporting success");
         }
         const bool failing = result.outcome.is_failing();
         if (auto error = events_.on_result(std::move(result))) return *error;
@@ -143,8 +153,12 @@ private:
     const DispatchSettings& settings_;
     DispatchEvents& events_;
     std::shared_ptr<ResultChannel> channel_ = std::make_shared<ResultChannel>();
-    // Started and not yet reported, by test number; the worker is empty when no thread was started.
-    std::unordered_map<std::size_t, platform::NativeThread> running_;
+    struct StartedTest {
+        platform::NativeThread worker;  // empty when no thread was started, or once joined
+        bool failed_after_delivery = false;  // the joined worker ended by an exception
+    };
+    // Started and not yet reported, by test number.
+    std::unordered_map<std::size_t, StartedTest> running_;
     std::deque<WarningDeadline> warnings_;
     std::size_t next_ = 0;
 };

@@ -304,21 +304,26 @@ TEST_F(DispatchTests, OtherThreadStartFailureStopsTheProgram) {
     }
 }
 
+// One thread takes the result from the joined worker, more from the channel: both see the late failure.
 TEST_F(DispatchTests, FailureAfterDeliveringSuccessFailsTheTest) {
-    DispatchSettings settings = settings_with(2);
-    settings.start_thread = [](const std::string& name, std::size_t stack, std::function<void()> body) {
-        return platform::start_thread(name, stack, [body = std::move(body)] {
-            body();
-            throw TestFailure("late", SourceLocation::current());
-        });
-    };
-    const std::vector<TestEntry> tests = {test("passes", &passes), test("fails", &fails)};
-    RecordingEvents events;
-    ASSERT_TRUE(dispatch_tests(tests, settings, events).ok());
-    for (const TestResult& reported : events.results) {
-        EXPECT_EQ(reported.outcome, reported.entry.name == "passes"
-                                        ? TestOutcome::failed_with_message("panicked after reporting success")
-                                        : TestOutcome::failed());
+    for (const std::size_t threads : {1, 2}) {
+        DispatchSettings settings = settings_with(threads);
+        settings.start_thread = [](const std::string& name, std::size_t stack, std::function<void()> body) {
+            return platform::start_thread(name, stack, [body = std::move(body)] {
+                body();
+                throw TestFailure("late", SourceLocation::current());
+            });
+        };
+        const std::vector<TestEntry> tests = {test("passes", &passes), test("fails", &fails), test("also", &passes)};
+        RecordingEvents events;
+        ASSERT_TRUE(dispatch_tests(tests, settings, events).ok());
+        ASSERT_EQ(events.results.size(), tests.size()) << threads;
+        for (const TestResult& reported : events.results) {
+            EXPECT_EQ(reported.outcome, reported.entry.name == "fails"
+                                            ? TestOutcome::failed()
+                                            : TestOutcome::failed_with_message("panicked after reporting success"))
+                << threads;
+        }
     }
 }
 
