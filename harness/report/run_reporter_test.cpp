@@ -158,6 +158,23 @@ TEST(RunReporter, TallyCountsAndListsEveryOutcome) {
     EXPECT_FALSE(succeeded.value());
 }
 
+// Without show_output the output of a pass is never shown, so it is not kept to the end of the run.
+TEST(RunReporter, PassesKeepTheirOutputOnlyWhenItIsShown) {
+    for (const bool show_output : {false, true}) {
+        RunOptions options;
+        options.show_output = show_output;
+        auto reporter = make_reporter(options, std::make_unique<RecordingWriter>());
+        reporter->on_run_start(2, std::nullopt);
+        reporter->on_result(result_of(entry_named("ok"), TestOutcome::ok(), "out ok"));
+        reporter->on_result(result_of(entry_named("failed"), TestOutcome::failed(), "out failed"));
+        const RunTally& tally = reporter->tally();
+        ASSERT_EQ(tally.successes.size(), 1u);
+        EXPECT_EQ(tally.successes[0].output, show_output ? "out ok" : "") << show_output;
+        ASSERT_EQ(tally.failures.size(), 1u);
+        EXPECT_EQ(tally.failures[0].output, "out failed") << show_output;
+    }
+}
+
 TEST(RunReporter, FailedWriterLeavesTheResultUncounted) {
     auto owned = std::make_unique<RecordingWriter>();
     owned->fail_results = true;
