@@ -208,17 +208,16 @@ int main() {
                 spawn_count, milliseconds(spawn_run), ratio_c, milliseconds(bare_spawns));
     all_met &= report(ratio_c <= 1.2);
 
+    // The output of a pass is not shown without --show-output, so none of it is kept.
     constexpr std::size_t print_count = 10000;
-    constexpr std::size_t captured_bytes = print_count * 1024;
     constexpr std::size_t allowance = 4 * 1024 * 1024;
     const std::size_t quiet_peak = run_suite("trivial", print_count, {}).peak_resident_bytes;
     const std::size_t printing_peak = run_suite("print", print_count, {}).peak_resident_bytes;
-    const std::size_t beyond_output = printing_peak > captured_bytes ? printing_peak - captured_bytes : 0;
-    std::printf("(d) %zu passing tests printing 1 KiB: peak %.1f MiB = %.1f MiB kept output + %.1f MiB; the same "
-                "tests printing nothing peak at %.1f MiB (bound: that + %.0f MiB)",
-                print_count, mebibytes(printing_peak), mebibytes(captured_bytes), mebibytes(beyond_output),
-                mebibytes(quiet_peak), mebibytes(allowance));
-    all_met &= report(beyond_output <= quiet_peak + allowance);
+    std::printf("(d) %zu passing tests printing 1 KiB (%.1f MiB in all): peak %.1f MiB; the same tests printing "
+                "nothing peak at %.1f MiB (bound: that + %.0f MiB)",
+                print_count, mebibytes(print_count * 1024), mebibytes(printing_peak), mebibytes(quiet_peak),
+                mebibytes(allowance));
+    all_met &= report(printing_peak <= quiet_peak + allowance);
 
     // Passing checks against the same comparisons written by hand, which also go on after a failure.
     constexpr std::size_t check_rounds = 50'000'000;
