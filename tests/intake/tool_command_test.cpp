@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <proctor/proctor.hpp>
+#include <proctor/testing/scoped_current_directory.hpp>
 #include <proctor/testing/scoped_variable.hpp>
 
 #include "intake/sandbox_home.hpp"
@@ -13,6 +14,7 @@ namespace intake {
 namespace {
 
 namespace fs = std::filesystem;
+using proctor::testing::ScopedCurrentDirectory;
 using proctor::testing::ScopedVariable;
 
 // The tool's file name on this platform ("tock.exe" on Windows).
@@ -134,20 +136,6 @@ TEST_F(ToolLookupTest, RunnerStartsTheToolWithTheTestsArguments) {
     ASSERT_TRUE(output.ok()) << output.error().debug_rendering();
     EXPECT_EQ(output.value().stdout_bytes, tool + std::string("\0new-alarm\0test-id\0", 19));
 }
-
-// Makes a directory the current one while it lives.
-class ScopedCurrentDirectory {
-public:
-    explicit ScopedCurrentDirectory(const fs::path& directory) : previous_(fs::current_path()) {
-        fs::current_path(directory);
-    }
-    ~ScopedCurrentDirectory() { fs::current_path(previous_); }
-    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-
-private:
-    fs::path previous_;
-};
 
 // A bare tool name is found in the current directory, and that very file is
 // started, though a file of the same name comes first on PATH. A runner that
