@@ -138,8 +138,10 @@ TEST_F(ToolLookupTest, RunnerStartsTheToolWithTheTestsArguments) {
 }
 
 // A bare tool name is found in the current directory, and that very file is
-// started, though a file of the same name comes first on PATH. A runner that
-// names no directory is looked up on PATH. Every tool here writes its own path.
+// started, though a file of the same name comes first on PATH, also through a
+// runner that looks its arguments up on PATH as env does (so do strace and
+// valgrind). A runner that names no directory is looked up on PATH. Every tool
+// here writes its own path.
 TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
     const fs::path on_path = root() / "on-path";
     const fs::path here = root() / "here";
@@ -159,14 +161,18 @@ TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
                               on_path.string() + (inherited_path ? separator + std::string(inherited_path) : ""));
     const ScopedCurrentDirectory current(here);
 
-    const struct {
+    struct Case {
         EnvironmentEntries environment;
         fs::path started;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{{"PROCTOR_BIN_tock", tock_file}}, here / tock_file},
         {{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "path-runner own-path"}},
          on_path / runner_file},
     };
+#ifndef _WIN32
+    cases.push_back({{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "env"}}, here / tock_file});
+#endif
     for (const auto& c : cases) {
         auto command = tool_command_for("tock", context(c.environment));
         ASSERT_TRUE(command.ok()) << command.error().debug_rendering();
