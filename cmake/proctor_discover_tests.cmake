@@ -154,7 +154,7 @@ if(NOT unstable_given)
     list(PREPEND listing_arguments -Z unstable-options)
 endif()
 
-# The variables that would change what a run does are not the listing's business.
+# The JSON listing needs -Z unstable-options, which the program accepts only with PROCTOR_UNSTABLE set.
 set(ENV{PROCTOR_UNSTABLE} 1)
 execute_process(
     COMMAND ${discovery_EMULATOR} "${program}" ${listing_arguments} --format json --list

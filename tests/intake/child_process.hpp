@@ -74,8 +74,9 @@ struct ChildLaunch {
 
 // A started child. Destroying one that was not waited for waits for it, so
 // that no process is left behind unreaped. Should this process be interrupted
-// before the child has been waited for, the child is stopped (see
-// stop_on_interrupt) and the process ends without waiting for the test.
+// before the child has been waited for, the child is killed (SIGKILL; on
+// Windows TerminateProcess) and waited for (POSIX reaps it), so that it is gone
+// and writes nothing afterwards, and the process ends without waiting for the test.
 class ChildProcess {
 public:
     using Id = std::intptr_t;
@@ -105,11 +106,6 @@ private:
     // stops another process that has since been given the same id.
     InterruptCleanup<Id> stop_on_interrupt_;
 };
-
-// What an interrupt does to a child that has not been waited for: kills it
-// (SIGKILL; on Windows TerminateProcess) and waits for its end (POSIX reaps
-// it). The child is gone when this returns and writes nothing afterwards.
-void stop_on_interrupt(ChildProcess::Id id);
 
 struct StartedChild {
     ChildProcess process;

@@ -95,6 +95,16 @@ struct SpawnSettings {
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 };
 
+// Killed rather than asked: the sandbox it works in is removed next, and a
+// tool that took its time (or ignored the request) would write into it.
+void stop_on_interrupt(ChildProcess::Id id) {
+    const pid_t pid = static_cast<pid_t>(id);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 void PipeEnd::close() {
@@ -191,16 +201,6 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     stop.publish(pid);
     return StartedChild{ChildProcess(pid, std::move(stop)), std::move(input[1]), std::move(output[0]),
                         std::move(error[0])};
-}
-
-// Killed rather than asked: the sandbox it works in is removed next, and a
-// tool that took its time (or ignored the request) would write into it.
-void stop_on_interrupt(ChildProcess::Id id) {
-    const pid_t pid = static_cast<pid_t>(id);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
 }
 
 }  // namespace intake

@@ -102,6 +102,13 @@ private:
     bool ready_ = false;
 };
 
+// The handle stays open until the stop is cancelled, so it names this child throughout.
+void stop_on_interrupt(ChildProcess::Id id) {
+    const HANDLE process = reinterpret_cast<HANDLE>(id);
+    TerminateProcess(process, stopped_exit_code);
+    WaitForSingleObject(process, INFINITE);
+}
+
 }  // namespace
 
 void PipeEnd::close() {
@@ -203,13 +210,6 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     // The child has its own copies of its ends; this process's close here.
     return StartedChild{ChildProcess(id, std::move(stop)), std::move(input[1]), std::move(output[0]),
                         std::move(error[0])};
-}
-
-// The handle stays open until the stop is cancelled, so it names this child throughout.
-void stop_on_interrupt(ChildProcess::Id id) {
-    const HANDLE process = reinterpret_cast<HANDLE>(id);
-    TerminateProcess(process, stopped_exit_code);
-    WaitForSingleObject(process, INFINITE);
 }
 
 }  // namespace intake

@@ -22,9 +22,6 @@ namespace intake {
 template <typename Resource>
 class InterruptCleanup {
 public:
-    // Nothing to clean up.
-    InterruptCleanup() = default;
-
     explicit InterruptCleanup(std::function<void(const Resource&)> action)
         : state_(std::make_shared<State>()),
           registration_([state = state_, action = std::move(action)] {

@@ -16,12 +16,14 @@
 
 #include <proctor/path_text.hpp>
 #include <proctor/proctor.hpp>
+#include <proctor/testing/scoped_current_directory.hpp>
 #include <proctor/testing/scoped_variable.hpp>
 
 #include "intake/intake_os.hpp"
 
 namespace intake {
 
+using proctor::testing::ScopedCurrentDirectory;
 using proctor::testing::ScopedVariable;
 namespace {
 
@@ -259,16 +261,12 @@ TEST_F(SandboxHomeTest, SandboxesCreatedTogetherGetDifferentNames) {
 }
 
 TEST_F(SandboxHomeTest, RelativeTemporaryDirectoryIsTakenFromTheCurrentDirectory) {
-    const fs::path previous_directory = fs::current_path();
-    fs::current_path(base_);
+    const ScopedCurrentDirectory current(base_);
     fs::create_directory("relative");
-    {
-        const ScopedVariable temporary(std::string(temporary_directory_variable), "relative");
-        auto home = SandboxHome::create();
-        ASSERT_TRUE(home.ok()) << home.error().debug_rendering();
-        EXPECT_EQ(home.value().path().parent_path(), base_ / "relative");
-    }
-    fs::current_path(previous_directory);
+    const ScopedVariable temporary(std::string(temporary_directory_variable), "relative");
+    auto home = SandboxHome::create();
+    ASSERT_TRUE(home.ok()) << home.error().debug_rendering();
+    EXPECT_EQ(home.value().path().parent_path(), base_ / "relative");
 }
 
 }  // namespace

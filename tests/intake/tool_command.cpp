@@ -107,7 +107,8 @@ proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view 
 proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name, const ToolLookupContext& context) {
     std::filesystem::path tool = locate_tool_executable(name, context);
     // Fixed against the current directory once, so that the file checked here is
-    // the file started, whatever PATH holds or the current directory becomes.
+    // the file started, whatever PATH holds or the current directory becomes; a
+    // runner is given this absolute path too, as it may look a bare name up on PATH.
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(tool, error);
     if (error || !std::filesystem::is_regular_file(file, error)) return ToolLookupError{std::move(tool)};
@@ -119,7 +120,7 @@ proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view 
     std::vector<std::string> pieces = split_at_single_spaces(*runner);
     std::string program = std::move(pieces.front());
     pieces.erase(pieces.begin());
-    pieces.push_back(proctor::path_to_utf8(tool));
+    pieces.push_back(proctor::path_to_utf8(file));
     return ToolCommand(std::move(program), std::move(pieces));
 }
 

@@ -84,7 +84,8 @@ std::filesystem::path locate_tool_executable(std::string_view name, const ToolLo
 // Without a runner it starts the very file that was found to be a regular file,
 // by its absolute path: a bare name is not looked up on PATH. Its program text
 // stays the located path as given. A runner that names no directory is
-// searched on PATH.
+// searched on PATH; it gets the tool as that absolute path, its last leading
+// argument.
 proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name);
 proctor::Result<ToolCommand, ToolLookupError> tool_command_for(std::string_view name, const ToolLookupContext& context);
 

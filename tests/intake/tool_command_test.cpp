@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <proctor/proctor.hpp>
+#include <proctor/testing/scoped_current_directory.hpp>
 #include <proctor/testing/scoped_variable.hpp>
 
 #include "intake/sandbox_home.hpp"
@@ -13,6 +14,7 @@ namespace intake {
 namespace {
 
 namespace fs = std::filesystem;
+using proctor::testing::ScopedCurrentDirectory;
 using proctor::testing::ScopedVariable;
 
 // The tool's file name on this platform ("tock.exe" on Windows).
@@ -135,23 +137,11 @@ TEST_F(ToolLookupTest, RunnerStartsTheToolWithTheTestsArguments) {
     EXPECT_EQ(output.value().stdout_bytes, tool + std::string("\0new-alarm\0test-id\0", 19));
 }
 
-// Makes a directory the current one while it lives.
-class ScopedCurrentDirectory {
-public:
-    explicit ScopedCurrentDirectory(const fs::path& directory) : previous_(fs::current_path()) {
-        fs::current_path(directory);
-    }
-    ~ScopedCurrentDirectory() { fs::current_path(previous_); }
-    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-
-private:
-    fs::path previous_;
-};
-
 // A bare tool name is found in the current directory, and that very file is
-// started, though a file of the same name comes first on PATH. A runner that
-// names no directory is looked up on PATH. Every tool here writes its own path.
+// started, though a file of the same name comes first on PATH, also through a
+// runner that looks its arguments up on PATH as env does (so do strace and
+// valgrind). A runner that names no directory is looked up on PATH. Every tool
+// here writes its own path.
 TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
     const fs::path on_path = root() / "on-path";
     const fs::path here = root() / "here";
@@ -171,14 +161,18 @@ TEST_F(ToolLookupTest, StartsTheFileItFoundNotOneOnPath) {
                               on_path.string() + (inherited_path ? separator + std::string(inherited_path) : ""));
     const ScopedCurrentDirectory current(here);
 
-    const struct {
+    struct Case {
         EnvironmentEntries environment;
         fs::path started;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{{"PROCTOR_BIN_tock", tock_file}}, here / tock_file},
         {{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "path-runner own-path"}},
          on_path / runner_file},
     };
+#ifndef _WIN32
+    cases.push_back({{{"PROCTOR_BIN_tock", tock_file}, {std::string(runner_variable), "env"}}, here / tock_file});
+#endif
     for (const auto& c : cases) {
         auto command = tool_command_for("tock", context(c.environment));
         ASSERT_TRUE(command.ok()) << command.error().debug_rendering();

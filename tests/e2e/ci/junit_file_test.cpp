@@ -5,39 +5,17 @@
 // stops the program before anything runs.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <proctor/testing/external_validator.hpp>
-
 #include "e2e_process.hpp"
+#include "hostile_run.hpp"
 
 namespace {
 
-using proctor::testing::tool_installed;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
-const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
-
-e2e::ProgramRun run_hostile(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
-    return e2e::run_with_variables(HOSTILE_FIXTURE_PATH, arguments, variables);
-}
-
-// Why the JUnit schema of the test tree rejects the document, where xmllint is
-// installed; where it is not (under Wine) the exact bytes checked beside stand alone.
-std::optional<std::string> junit_rejected(const std::string& document) {
-    if (!tool_installed("xmllint")) return std::nullopt;
-    return proctor::testing::junit_schema_rejected(document);
-}
+using namespace hostile;
 
 class JunitFile : public ::testing::Test {
 protected:
@@ -100,15 +78,7 @@ TEST_F(JunitFile, OutputAroundTheCaptureStaysOutOfTheFile) {
 TEST_F(JunitFile, CrashLeavesACompleteDocument) {
     const e2e::ProgramRun run =
         run_hostile({"--test-threads", "1", "--exact", "a_plain_failure", "segfaults"}, {{"PROCTOR_JUNIT_FILE", file.string()}});
-    if (sanitized) {
-        EXPECT_FALSE(run.status.success());
-    } else {
-#ifdef _WIN32
-        EXPECT_EQ(run.status, intake::ExitStatus::exited(0xC0000005));
-#else
-        EXPECT_EQ(run.status, intake::ExitStatus::killed_by_signal(SIGSEGV));
-#endif
-    }
+    expect_crash_status(run.status, segfault);
     EXPECT_NE(run.out.find("test result: FAILED. 0 passed; 2 failed;"), std::string::npos) << run.out;
     const std::string document = e2e::file_bytes(file);
     EXPECT_EQ(junit_rejected(document), std::nullopt) << document;

@@ -16,13 +16,24 @@ namespace {
 
 const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
 
-// The execution fixture's registry, in name order.
-const std::vector<std::string> fixture_names = {
-    "bench_sums", "ends_its_thread", "expected_failure_happens", "expected_failure_missing", "fails_first",
-    "fails_second", "helpers_stop_and_throw", "ignored_with_message", "ignored_without_message",
-    "leaves_a_late_helper", "lets_the_late_helper_fail", "parallel_0", "parallel_1", "parallel_2", "parallel_3",
-    "passes", "prints_from_thread", "quick_00", "quick_01", "quick_02", "quick_03", "quick_04", "quick_05",
-    "quick_06", "quick_07", "quick_08", "quick_09", "quick_10", "quick_11", "slow", "terminates"};
+// The execution fixture's registry (its tests and its benchmark), in name
+// order, as its own JSON listing names it; listed once.
+const std::vector<std::string>& listed_fixture_names() {
+    static const std::vector<std::string> names = [] {
+        const e2e::ProgramRun listing = e2e::run_with_variables(
+            EXECUTION_FIXTURE_PATH, {"-Z", "unstable-options", "--format", "json", "--list"}, unstable);
+        EXPECT_EQ(listing.status, intake::ExitStatus::exited(0)) << listing.combined();
+        static const std::regex entry(
+            R"re(\{ "type": "(?:test|benchmark)", "event": "discovered", "name": "([^"]*)")re");
+        std::vector<std::string> listed;
+        for (std::sregex_iterator it(listing.out.begin(), listing.out.end(), entry), end; it != end; ++it) {
+            listed.push_back((*it)[1]);
+        }
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    }();
+    return names;
+}
 
 struct ShardRun {
     std::vector<std::string> names;  // the reported tests, in name order
@@ -73,6 +84,7 @@ std::vector<std::string> positions_of_part(const std::vector<std::string>& selec
 // Splits every part the same way, whether the tests then run shuffled, on one
 // thread or several; the last case has more parts than tests.
 TEST(Sharding, PartsAreDisjointAndMakeUpTheRunWithAndWithoutShuffle) {
+    const std::vector<std::string>& fixture_names = listed_fixture_names();
     struct Split {
         std::size_t total;
         std::vector<std::string> options;
@@ -100,6 +112,7 @@ TEST(Sharding, PartsAreDisjointAndMakeUpTheRunWithAndWithoutShuffle) {
 
 // The parts are taken from the selection, not from the registry.
 TEST(Sharding, SplitsTheSelectionAndCountsOtherPartsAsFilteredOut) {
+    const std::vector<std::string>& fixture_names = listed_fixture_names();
     const std::vector<std::string> quick = {"quick_00", "quick_01", "quick_02", "quick_03", "quick_04", "quick_05",
                                             "quick_06", "quick_07", "quick_08", "quick_09", "quick_10", "quick_11"};
     const ShardRun shard = run_shard({"quick_"}, shard_variables(1, 4));
@@ -121,6 +134,7 @@ TEST(Sharding, SplitsTheSelectionAndCountsOtherPartsAsFilteredOut) {
 }
 
 TEST(Sharding, ListingIsNotSplit) {
+    const std::vector<std::string>& fixture_names = listed_fixture_names();
     const e2e::ProgramRun whole = e2e::run_with_variables(EXECUTION_FIXTURE_PATH, {"--list"});
     for (const auto& variables : {shard_variables(1, 3), e2e::EnvironmentEntries{{"TEST_TOTAL_SHARDS", "x"}}}) {
         const e2e::ProgramRun listing = e2e::run_with_variables(EXECUTION_FIXTURE_PATH, {"--list"}, variables);

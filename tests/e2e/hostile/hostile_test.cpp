@@ -5,7 +5,6 @@
 // fail() calls and run times are normalised.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -14,29 +13,17 @@
 #include <proctor/testing/external_validator.hpp>
 
 #include "e2e_process.hpp"
+#include "hostile_run.hpp"
 
 namespace {
 
+using namespace hostile;
 using proctor::testing::tool_installed;
-
-// A sanitizer reports a fault itself once the harness has finished the
-// report, adds its report to standard error and ends the process its own way.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
-const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
 
 // Everything but two tests is filtered out.
 constexpr int registry_size = 17;
 const std::string filtered_out = std::to_string(registry_size - 2) + " filtered out";
 const std::string filtered_out_one = std::to_string(registry_size - 1) + " filtered out";
-
-e2e::ProgramRun run_hostile(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
-    return e2e::run_with_variables(HOSTILE_FIXTURE_PATH, arguments, variables);
-}
 
 // The arguments of a run in `format` of exactly `tests`, one at a time, with a log.
 std::vector<std::string> arguments_for(const std::string& format, const std::vector<std::string>& tests,
@@ -65,17 +52,12 @@ std::string normalized(const std::string& text) {
     return std::regex_replace(e2e::without_run_details(text), exec_time, "\"exec_time\": T");
 }
 
-// The verdicts of real parsers (python3 on the JSON lines, xmllint with the
-// JUnit schema) where they are installed; where they are not (under Wine) the
-// exact bytes the tests check beside them stand alone.
+// The verdict of a real parser (python3) on the JSON lines where it is
+// installed; where it is not (under Wine) the exact bytes the tests check
+// beside it stand alone. junit_rejected is the JUnit schema's counterpart.
 std::optional<std::string> json_rejected(std::string_view text) {
     if (!tool_installed("python3")) return std::nullopt;
     return proctor::testing::json_lines_rejected(text);
-}
-
-std::optional<std::string> junit_rejected(std::string_view text) {
-    if (!tool_installed("xmllint")) return std::nullopt;
-    return proctor::testing::junit_schema_rejected(text);
 }
 
 // What the failure report of a_plain_failure holds, normalised.
@@ -84,43 +66,7 @@ const std::string plain_failure_report =
     "a plain failure\n" +
     e2e::backtrace_note;
 
-// How a crash of each kind shows and ends the process on this platform.
-struct Crash {
-    std::string test;
-    std::string printed;
-    std::string what;
-    intake::ExitStatus status;
-    // Where the system keeps no stack guarantee (Wine), the ending of a stack
-    // overflow is written by another thread, which cannot single out the test
-    // that overflowed: it is named as running when the process crashed.
-    bool test_may_be_unknown = false;
-};
-
-#ifdef _WIN32
-const Crash segfault{"segfaults", "printed before the crash\n", "exception 0xC0000005 (access violation)",
-                     intake::ExitStatus::exited(0xC0000005)};
-const Crash abort_call{"aborts", "printed before abort\n", "abort() (SIGABRT)", intake::ExitStatus::exited(3)};
-const Crash stack_overflow{"overflows_the_stack", "printed before the overflow\n",
-                           "exception 0xC00000FD (stack overflow)", intake::ExitStatus::exited(0xC00000FD), true};
-#else
-const Crash segfault{"segfaults", "printed before the crash\n", "signal SIGSEGV (segmentation fault)",
-                     intake::ExitStatus::killed_by_signal(SIGSEGV)};
-const Crash abort_call{"aborts", "printed before abort\n", "signal SIGABRT (abort)",
-                       intake::ExitStatus::killed_by_signal(SIGABRT)};
-const Crash stack_overflow{"overflows_the_stack", "printed before the overflow\n",
-                           "signal SIGSEGV (segmentation fault)", intake::ExitStatus::killed_by_signal(SIGSEGV)};
-#endif
-
 const std::string segfault_notice = "error: test `segfaults` crashed the process: " + segfault.what + "\n";
-
-void expect_crash_status(const intake::ExitStatus& status, const Crash& crash) {
-    if (sanitized) {
-        EXPECT_FALSE(status.success());
-        EXPECT_NE(status, intake::ExitStatus::exited(101));
-    } else {
-        EXPECT_EQ(status, crash.status) << crash.test;
-    }
-}
 
 class HostileRun : public ::testing::Test {
 protected:
