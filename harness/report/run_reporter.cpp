@@ -8,16 +8,15 @@
 namespace proctor {
 namespace {
 
-// Moves the result's entry and output into the list of its kind. A pass keeps
-// its output only when the run shows it: a run of tests that print a lot
+// Moves the result's entry and output into the list of its kind. Passes are
+// listed only when the run shows their output: a long run of tests that print
 // holds none of it for nothing.
 void add_to_tally(RunTally& tally, TestResult&& result) {
     TestOutput listed{std::move(result.entry), std::move(result.output), {}};
     switch (result.outcome.kind()) {
     case TestOutcome::Kind::ok:
         ++tally.passed;
-        if (!tally.show_output) listed.output = std::string();
-        tally.successes.push_back(std::move(listed));
+        if (tally.show_output) tally.successes.push_back(std::move(listed));
         break;
     case TestOutcome::Kind::failed:
         ++tally.failed;

@@ -158,8 +158,8 @@ TEST(RunReporter, TallyCountsAndListsEveryOutcome) {
     EXPECT_FALSE(succeeded.value());
 }
 
-// Without show_output the output of a pass is never shown, so it is not kept to the end of the run.
-TEST(RunReporter, PassesKeepTheirOutputOnlyWhenItIsShown) {
+// Without show_output passes are never listed, so neither they nor their output are kept to the end of the run.
+TEST(RunReporter, PassesAreKeptOnlyWhenTheirOutputIsShown) {
     for (const bool show_output : {false, true}) {
         RunOptions options;
         options.show_output = show_output;
@@ -168,8 +168,11 @@ TEST(RunReporter, PassesKeepTheirOutputOnlyWhenItIsShown) {
         reporter->on_result(result_of(entry_named("ok"), TestOutcome::ok(), "out ok"));
         reporter->on_result(result_of(entry_named("failed"), TestOutcome::failed(), "out failed"));
         const RunTally& tally = reporter->tally();
-        ASSERT_EQ(tally.successes.size(), 1u);
-        EXPECT_EQ(tally.successes[0].output, show_output ? "out ok" : "") << show_output;
+        EXPECT_EQ(tally.passed, 1u);
+        ASSERT_EQ(tally.successes.size(), show_output ? 1u : 0u);
+        if (show_output) {
+            EXPECT_EQ(tally.successes[0].output, "out ok");
+        }
         ASSERT_EQ(tally.failures.size(), 1u);
         EXPECT_EQ(tally.failures[0].output, "out failed") << show_output;
     }

@@ -29,7 +29,7 @@ struct RunTally {
     std::uint64_t filtered_out = 0;
     std::uint64_t measured = 0;
     std::optional<std::chrono::nanoseconds> elapsed;
-    std::vector<TestOutput> successes;
+    std::vector<TestOutput> successes;  // only when show_output: nothing else lists them
     std::vector<TestOutput> failures;
     std::vector<TestOutput> ignores;
     std::vector<TestOutput> time_failures;
