@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <functional>
 #include <spawn.h>
 #include <stdexcept>
@@ -101,15 +102,20 @@ std::chrono::nanoseconds best_suite_wall(const std::string& suite, std::size_t c
     });
 }
 
-// Creating and joining threads two at a time, and one written result line per thread.
+// A thread that names itself, as a test's thread is named after the test, and ends.
+std::thread named_thread() {
+    return std::thread([] { pthread_setname_np(pthread_self(), "t0000000"); });
+}
+
+// Creating and joining named threads two at a time, and one written result line per thread.
 std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
     const int null_output = ::open("/dev/null", O_WRONLY);
     const std::string line = "test t0000000 ... ok\n";
     const auto floor = best_of([&] {
         const auto start = Clock::now();
         for (std::size_t i = 0; i < count; i += 2) {
-            std::thread first([] {});
-            std::thread second([] {});
+            std::thread first = named_thread();
+            std::thread second = named_thread();
             first.join();
             (void)!::write(null_output, line.data(), line.size());
             second.join();
@@ -121,15 +127,15 @@ std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
     return floor / count;
 }
 
-// Creating and joining one thread at a time, and one written result line per thread: what a
-// sequential run cannot do without.
+// Creating and joining one named thread at a time, and one written result line per thread:
+// what a sequential run cannot do without.
 std::chrono::nanoseconds sequential_thread_and_line_floor(std::size_t count) {
     const int null_output = ::open("/dev/null", O_WRONLY);
     const std::string line = "test t0000000 ... ok\n";
     const auto floor = best_of([&] {
         const auto start = Clock::now();
         for (std::size_t i = 0; i < count; ++i) {
-            std::thread thread([] {});
+            std::thread thread = named_thread();
             thread.join();
             (void)!::write(null_output, line.data(), line.size());
         }
@@ -167,9 +173,9 @@ int main() {
     constexpr std::size_t trivial_count = 10000;
     const auto floor = thread_and_line_floor(trivial_count);
     const auto sequential_floor = sequential_thread_and_line_floor(trivial_count);
-    std::printf("floor: create and join one thread (two at a time) and write one result line: %.1f us\n",
+    std::printf("floor: create and join one named thread (two at a time) and write one result line: %.1f us\n",
                 microseconds(floor));
-    std::printf("floor: create and join one thread (one at a time) and write one result line: %.1f us\n",
+    std::printf("floor: create and join one named thread (one at a time) and write one result line: %.1f us\n",
                 microseconds(sequential_floor));
     // A run that selects nothing: the program's start and end, which the figures below leave out.
     const auto empty_run = best_suite_wall("trivial", trivial_count, {"--exact", "no_such_test"});
@@ -233,16 +239,22 @@ int main() {
     // A failing test's large output, held once: the peak beyond that of the same test printing nothing.
     constexpr std::size_t big_mebibytes = 200;
     constexpr std::size_t big_bytes = big_mebibytes * 1024 * 1024;
-    const std::vector<std::pair<std::string, std::vector<std::string>>> formats = {
-        {"pretty", {}},
-        {"terse", {"--format", "terse"}},
-        {"json", {"-Z", "unstable-options", "--format", "json"}},
-        {"junit", {"-Z", "unstable-options", "--format", "junit"}}};
-    for (const auto& [format, arguments] : formats) {
-        // The document formats are unstable options.
-        const Variables unstable = {{"PROCTOR_UNSTABLE", "1"}};
-        const ChildCost quiet = run_suite("print-and-fail", 0, arguments, unstable);
-        const ChildCost printing = run_suite("print-and-fail", big_mebibytes, arguments, unstable);
+    struct Format {
+        std::string name;
+        std::vector<std::string> arguments;
+        Variables variables;
+    };
+    // The document formats are unstable options.
+    const Variables unstable = {{"PROCTOR_UNSTABLE", "1"}};
+    const std::vector<Format> formats = {
+        {"pretty", {}, {}},
+        {"terse", {"--format", "terse"}, {}},
+        {"json", {"-Z", "unstable-options", "--format", "json"}, unstable},
+        {"junit", {"-Z", "unstable-options", "--format", "junit"}, unstable},
+        {"pretty with a JUnit file", {}, {{"PROCTOR_JUNIT_FILE", "/dev/null"}}}};
+    for (const auto& [format, arguments, variables] : formats) {
+        const ChildCost quiet = run_suite("print-and-fail", 0, arguments, variables);
+        const ChildCost printing = run_suite("print-and-fail", big_mebibytes, arguments, variables);
         if (printing.exit_code != 101) {
             std::fprintf(stderr, "warning: print-and-fail (%s) exited with %d\n", format.c_str(), printing.exit_code);
         }

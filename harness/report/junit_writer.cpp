@@ -80,7 +80,8 @@ void put_failure_rest(ByteSink& out, std::optional<std::string_view> message, st
     out.put("</testcase>");
 }
 
-void put_testcase(ByteSink& out, const TestResult& result, bool show_output) {
+// `captured` is the result's output as the tally lists it.
+void put_testcase(ByteSink& out, const TestResult& result, std::string_view captured, bool show_output) {
     const TestOutcome& outcome = result.outcome;
     if (outcome.kind() == TestOutcome::Kind::ignored) return;  // counted in skipped, not written
     if (outcome.kind() == TestOutcome::Kind::measured) {
@@ -94,21 +95,21 @@ void put_testcase(ByteSink& out, const TestResult& result, bool show_output) {
     out.put("\"");
     switch (outcome.kind()) {
         case TestOutcome::Kind::ok:
-            if (result.output.empty() || !show_output) {
+            if (captured.empty() || !show_output) {
                 out.put("/>");
                 return;
             }
             out.put("><system-out>");
-            put_xml_cdata_text(out, result.output);
+            put_xml_cdata_text(out, captured);
             out.put("</system-out></testcase>");
             return;
         case TestOutcome::Kind::failed:
             out.put(">");
-            put_failure_rest(out, std::nullopt, "assert", result.output);
+            put_failure_rest(out, std::nullopt, "assert", captured);
             return;
         case TestOutcome::Kind::failed_with_message:
             out.put(">");
-            put_failure_rest(out, outcome.message(), "assert", result.output);
+            put_failure_rest(out, outcome.message(), "assert", captured);
             return;
         case TestOutcome::Kind::time_limit_exceeded:
             // The output of a test that ran too long is never written.
@@ -155,37 +156,33 @@ IoStatus JunitWriter::on_run_start(std::uint64_t, std::optional<std::uint64_t>) 
     return output_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
-// Kept with only what put_testcase writes of them: ignored results not at all,
-// and the captured output only of a failure or, with show_output, of a pass.
-// `output` is the result's output, copied or handed over.
-template <class Output>
-void JunitWriter::keep(const TestResult& result, const RunTally& tally, Output&& output) {
-    const TestOutcome::Kind kind = result.outcome.kind();
-    if (kind == TestOutcome::Kind::ignored) return;
-    const bool output_written = kind == TestOutcome::Kind::failed || kind == TestOutcome::Kind::failed_with_message ||
-                                (kind == TestOutcome::Kind::ok && tally.show_output);
-    results_.push_back(TestResult{result.entry, result.outcome, result.duration,
-                                  output_written ? std::string(std::forward<Output>(output)) : std::string()});
-}
-
+// Kept without the output, which the tally lists (at the place noted here)
+// until the run finishes; ignored results are not written and not kept.
 IoStatus JunitWriter::on_result(const TestResult& result, const RunTally& tally) {
-    keep(result, tally, result.output);
+    const TestOutcome::Kind kind = result.outcome.kind();
+    if (kind == TestOutcome::Kind::ignored) return {};
+    const std::vector<TestOutput>* const list = tally.list_for(kind);
+    results_.push_back(KeptResult{TestResult{result.entry, result.outcome, result.duration, {}},
+                                  list != nullptr ? list->size() : not_listed});
     return {};
 }
 
-IoStatus JunitWriter::on_result_handed_over(TestResult& result, const RunTally& tally) {
-    keep(result, tally, std::move(result.output));
-    return {};
+std::string_view JunitWriter::output_of(const KeptResult& kept, const RunTally& tally) {
+    const std::vector<TestOutput>* const list = tally.list_for(kept.result.outcome.kind());
+    if (list == nullptr || kept.listed_at >= list->size()) return {};
+    return (*list)[kept.listed_at].output;
 }
 
 // The rest of the document goes out as it is put: in one write when it is
-// small, and never as a second copy of the captured output it holds.
+// small, and never as a second copy of the captured output the tally holds.
 IoResult<bool> JunitWriter::on_run_finish(const RunTally& tally) {
-    const std::vector<TestResult> results = std::exchange(results_, {});
+    const std::vector<KeptResult> results = std::exchange(results_, {});
     StreamSink sink(output_);
     sink.put("<testsuites>");
     put_suite_start(sink, 0, tally.failed, tally.total, tally.ignored);
-    for (const TestResult& result : results) put_testcase(sink, result, tally.show_output);
+    for (const KeptResult& kept : results) {
+        put_testcase(sink, kept.result, output_of(kept, tally), tally.show_output);
+    }
     for (const std::string_view piece : suite_end_pieces) sink.put(piece);
     if (auto error = sink.finish()) return *error;
     return tally.failed == 0;
@@ -197,7 +194,7 @@ void JunitWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, cons
     out.put("<testsuites>");
     put_suite_start(out, ending.running.empty() ? 1 : 0, tally.failed + ending.running.size(), tally.total,
                     tally.ignored);
-    for (const TestResult& result : results_) put_testcase(out, result, tally.show_output);
+    for (const KeptResult& kept : results_) put_testcase(out, kept.result, output_of(kept, tally), tally.show_output);
     for (const RunningTest& test : ending.running) {
         put_testcase_start(out, *test.entry);
         out.put("0\">");

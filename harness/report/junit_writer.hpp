@@ -27,9 +27,9 @@ inline constexpr std::string_view top_level_classname = "suite";
 inline constexpr std::string_view doc_fallback_classname = "doc";
 
 // Reports a run as one JUnit XML document on one line. The declaration is
-// written at run start; results are kept (with the output they show, copied
-// or handed over) and the suite is written at run finish, when its counts are
-// known. Listings use the pretty writer, so the listing operations answer
+// written at run start; results are kept (their output stays in the tally)
+// and the suite is written at run finish, when its counts are known. Listings
+// use the pretty writer, so the listing operations answer
 // "not yet implemented!". Never uses colour.
 class JunitWriter final : public NoOpReportWriter {
 public:
@@ -41,17 +41,20 @@ public:
 
     IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     IoStatus on_result(const TestResult& result, const RunTally& tally) override;
-    // Keeps the result with its captured output moved out of `result`.
-    IoStatus on_result_handed_over(TestResult& result, const RunTally& tally) override;
     IoResult<bool> on_run_finish(const RunTally& tally) override;
     void write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const override;
 
 private:
-    template <class Output>
-    void keep(const TestResult& result, const RunTally& tally, Output&& output);
+    static constexpr std::size_t not_listed = static_cast<std::size_t>(-1);
+    // A result without its output, and where the tally lists it.
+    struct KeptResult {
+        TestResult result;
+        std::size_t listed_at;
+    };
+    static std::string_view output_of(const KeptResult& kept, const RunTally& tally);
 
     OutputStream& output_;
-    std::vector<TestResult> results_;
+    std::vector<KeptResult> results_;
 };
 
 }  // namespace proctor

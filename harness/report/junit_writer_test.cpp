@@ -49,8 +49,7 @@ std::string document_of(const std::vector<TestResult>& results, bool show_output
     for (const TestResult& result : results) {
         EXPECT_EQ(writer.on_test_start(result.entry), std::nullopt);
         EXPECT_EQ(writer.on_result(result, tally), std::nullopt);
-        if (result.outcome.is_failing()) ++tally.failed;
-        if (result.outcome.kind() == TestOutcome::Kind::ignored) ++tally.ignored;
+        add_to_tally(tally, TestResult(result));
     }
     tally.elapsed = milliseconds(10);
     const IoResult<bool> answer = writer.on_run_finish(tally);
@@ -197,23 +196,32 @@ TEST(JunitWriter, WritesTheDeclarationAtStartAndTheRestAtTheFinish) {
     EXPECT_EQ(testcases_of(second.text().substr(second.text().find('\n') + 1)), "");
 }
 
-// A result handed over gives up its output to the writer, which writes it as a copy would have been.
-TEST(JunitWriter, KeepsTheOutputOfAResultHandedOver) {
-    RecordingOutputStream handed_out;
-    JunitWriter handed_writer(handed_out);
-    TestResult result = result_of(integration("a"), TestOutcome::failed(), std::nullopt, "x\ny\n");
-    ASSERT_EQ(handed_writer.on_result_handed_over(result, RunTally{}), std::nullopt);
-    EXPECT_EQ(result.output, "");
-    ASSERT_TRUE(handed_writer.on_run_finish(tally_of(1, 1)).ok());
+// The writer keeps no output of its own: it writes what the tally lists for
+// each result when the run finishes (or ends abruptly).
+TEST(JunitWriter, WritesTheOutputTheTallyLists) {
+    RecordingOutputStream out;
+    JunitWriter writer(out);
+    RunTally tally;
+    tally.total = 2;
+    ASSERT_EQ(writer.on_run_start(2, std::nullopt), std::nullopt);
+    for (TestResult result : {result_of(integration("a"), TestOutcome::ok(), std::nullopt, "passing output"),
+                              result_of(integration("b"), TestOutcome::failed(), std::nullopt, "x\ny\n")}) {
+        ASSERT_EQ(writer.on_result(result, tally), std::nullopt);
+        add_to_tally(tally, std::move(result));
+    }
+    ASSERT_EQ(tally.failures.size(), 1u);
+    tally.failures[0].output = "as listed";
 
-    RecordingOutputStream copied_out;
-    JunitWriter copied_writer(copied_out);
-    ASSERT_EQ(copied_writer.on_result(result_of(integration("a"), TestOutcome::failed(), std::nullopt, "x\ny\n"),
-                                      RunTally{}),
-              std::nullopt);
-    ASSERT_TRUE(copied_writer.on_run_finish(tally_of(1, 1)).ok());
-    EXPECT_EQ(handed_out.text(), copied_out.text());
-    EXPECT_NE(handed_out.text().find("<system-out><![CDATA[x]]>&#xA;"), std::string::npos) << handed_out.text();
+    std::string abrupt;
+    StringSink abrupt_sink(abrupt);
+    writer.write_abrupt_ending(abrupt_sink, tally, AbruptEnding{{}, "crash", std::chrono::seconds(1), {}});
+    ASSERT_TRUE(writer.on_run_finish(tally).ok());
+    for (const std::string& document : {out.text(), abrupt}) {
+        EXPECT_NE(document.find(R"(<failure type="assert"/><system-out><![CDATA[as listed]]></system-out>)"),
+                  std::string::npos)
+            << document;
+        EXPECT_EQ(document.find("output"), std::string::npos) << "a pass's output is not shown: " << document;
+    }
 }
 
 TEST(JunitWriter, StopsAtTheFirstFailedWrite) {

@@ -41,16 +41,10 @@ public:
     virtual IoStatus on_test_start(const TestEntry& entry) = 0;
     // A test is still running after the long-running warning time.
     virtual IoStatus on_timeout(const TestEntry& entry) = 0;
-    // A test has finished; `tally` does not yet include `result`.
+    // A test has finished; `tally` does not yet include `result`. It will list
+    // it next (see RunTally::list_for), with its output: a writer that needs
+    // the output later reads it there instead of keeping a copy.
     virtual IoStatus on_result(const TestResult& result, const RunTally& tally) = 0;
-    // What the run's reporter calls in place of on_result: the same call, with
-    // the result handed over for the moment of the call. A writer that keeps
-    // results until the run finishes moves the captured output out of `result`
-    // rather than copying it; what is left in `result` goes to the tally's
-    // lists, which only the console writers read.
-    virtual IoStatus on_result_handed_over(TestResult& result, const RunTally& tally) {
-        return on_result(result, tally);
-    }
     // The run is over. Answers whether it succeeded: exactly when tally.failed is 0.
     virtual IoResult<bool> on_run_finish(const RunTally& tally) = 0;
 

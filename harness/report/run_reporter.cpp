@@ -6,40 +6,6 @@
 #include "report/log_file.hpp"
 
 namespace proctor {
-namespace {
-
-// Moves the result's entry and output into the list of its kind. Passes are
-// listed only when the run shows their output: a long run of tests that print
-// holds none of it for nothing.
-void add_to_tally(RunTally& tally, TestResult&& result) {
-    TestOutput listed{std::move(result.entry), std::move(result.output), {}};
-    switch (result.outcome.kind()) {
-    case TestOutcome::Kind::ok:
-        ++tally.passed;
-        if (tally.show_output) tally.successes.push_back(std::move(listed));
-        break;
-    case TestOutcome::Kind::failed:
-        ++tally.failed;
-        tally.failures.push_back(std::move(listed));
-        break;
-    case TestOutcome::Kind::failed_with_message:
-        ++tally.failed;
-        listed.note = "note: " + result.outcome.message();
-        tally.failures.push_back(std::move(listed));
-        break;
-    case TestOutcome::Kind::ignored:
-        ++tally.ignored;
-        tally.ignores.push_back(std::move(listed));
-        break;
-    case TestOutcome::Kind::measured: ++tally.measured; break;
-    case TestOutcome::Kind::time_limit_exceeded:
-        ++tally.failed;
-        tally.time_failures.push_back(std::move(listed));
-        break;
-    }
-}
-
-}  // namespace
 
 IoResult<std::unique_ptr<RunReporter>> RunReporter::create(const RunOptions& options,
                                                            std::unique_ptr<ReportWriter> writer,
@@ -82,12 +48,10 @@ IoStatus RunReporter::on_result(TestResult result) {
     if (log_) {
         if (auto error = log_->write_result(result)) return error;
     }
-    // The file's writer keeps a copy of what it shows; the run's writer may
-    // take the captured output over, so it comes second.
+    if (auto error = writer_->on_result(result, tally_)) return error;
     if (junit_file_) {
         if (auto error = junit_file_->on_result(result, tally_)) return error;
     }
-    if (auto error = writer_->on_result_handed_over(result, tally_)) return error;
     add_to_tally(tally_, std::move(result));
     return {};
 }

@@ -34,8 +34,8 @@ public:
     IoStatus on_run_start(std::uint64_t test_count, std::optional<std::uint64_t> shuffle_seed);
     IoStatus on_test_start(const TestEntry& entry);
     IoStatus on_timeout(const TestEntry& entry);
-    // Takes the result over: its captured output ends up in the tally or in
-    // the writer, never in both.
+    // Takes the result over: its captured output ends up in the tally, the one
+    // copy the writers read.
     IoStatus on_result(TestResult result);
     // Answers whether the run succeeded. Without fail-fast every announced test
     // must have been reported by now; a run that breaks this is a harness bug and

@@ -8,6 +8,8 @@
 
 #include <proctor/test_entry.hpp>
 
+#include "core/test_result.hpp"
+
 namespace proctor {
 
 // A test and its captured output, as the end-of-run sections list them: the
@@ -20,7 +22,9 @@ struct TestOutput {
     std::string note;
 };
 
-// Counters and lists of one run. Owned by the RunReporter; writers only read it.
+// Counters and lists of one run. Owned by the RunReporter; writers only read
+// it. The lists hold the only copy of the captured output that is shown at the
+// end of the run, in whatever format.
 struct RunTally {
     std::uint64_t total = 0;
     std::uint64_t passed = 0;
@@ -34,7 +38,13 @@ struct RunTally {
     std::vector<TestOutput> ignores;
     std::vector<TestOutput> time_failures;
     bool show_output = false;
+
+    // The list add_to_tally puts a result of `kind` into; null when none.
+    const std::vector<TestOutput>* list_for(TestOutcome::Kind kind) const;
 };
+
+// Counts `result` and moves its entry and output into the list of its kind.
+void add_to_tally(RunTally& tally, TestResult&& result);
 
 // Counts of one listing.
 struct DiscoveryTally {
