@@ -72,10 +72,10 @@ constexpr std::size_t crash_stack_size = 64 * 1024;
 
 }  // namespace
 
-// A thread that already has an alternate stack (a sanitizer's) keeps it.
+// A thread that already has an alternate stack (a sanitizer's) keeps it. The
+// stack is set and the one before read in one call (a thread starts on every
+// test); the one before is put back when there was one.
 ThreadCrashStack::ThreadCrashStack() {
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
     const std::size_t minimum = static_cast<std::size_t>(SIGSTKSZ);
     const std::size_t size = minimum > crash_stack_size ? minimum : crash_stack_size;
     stack_ = std::malloc(size);
@@ -83,7 +83,10 @@ ThreadCrashStack::ThreadCrashStack() {
     stack_t alternate{};
     alternate.ss_sp = stack_;
     alternate.ss_size = size;
-    installed_ = sigaltstack(&alternate, nullptr) == 0;
+    stack_t previous{};
+    if (sigaltstack(&alternate, &previous) != 0) return;
+    installed_ = (previous.ss_flags & SS_DISABLE) != 0;
+    if (!installed_) sigaltstack(&previous, nullptr);
 }
 
 ThreadCrashStack::~ThreadCrashStack() {
