@@ -28,7 +28,9 @@ public:
     // failures); null when the test does not run.
     virtual IoStatus on_test_start(const TestEntry& entry, const std::shared_ptr<TestContext>& test) = 0;
     virtual IoStatus on_timeout(const TestEntry& entry) = 0;
-    // The result is handed over, its captured output with it.
+    // The result is handed over without its captured output, which is still
+    // in the context given to on_test_start: the receiver takes it from there
+    // when it reports the result, so a run ending before then still finds it.
     virtual IoStatus on_result(TestResult result) = 0;
 };
 
