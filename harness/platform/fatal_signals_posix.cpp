@@ -84,9 +84,19 @@ ThreadCrashStack::ThreadCrashStack() {
     alternate.ss_sp = stack_;
     alternate.ss_size = size;
     stack_t previous{};
-    if (sigaltstack(&alternate, &previous) != 0) return;
-    installed_ = (previous.ss_flags & SS_DISABLE) != 0;
-    if (!installed_) sigaltstack(&previous, nullptr);
+    if (sigaltstack(&alternate, &previous) != 0) {
+        std::free(stack_);
+        stack_ = nullptr;
+        return;
+    }
+    installed_ = true;
+    // A stack there before is put back, and ours freed at once; ours stays
+    // (switched off before it is freed) only when that fails.
+    if ((previous.ss_flags & SS_DISABLE) == 0 && sigaltstack(&previous, nullptr) == 0) {
+        installed_ = false;
+        std::free(stack_);
+        stack_ = nullptr;
+    }
 }
 
 ThreadCrashStack::~ThreadCrashStack() {

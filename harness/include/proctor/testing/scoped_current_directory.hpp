@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace proctor::testing {
 
@@ -12,7 +13,11 @@ public:
         : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(directory);
     }
-    ~ScopedCurrentDirectory() { std::filesystem::current_path(previous_); }
+    // A previous directory that is gone by now is left: a destructor must not throw.
+    ~ScopedCurrentDirectory() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
     ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
     ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
 
