@@ -27,9 +27,10 @@ fuzz_one() {
 targets=("$build"/bin/*_fuzz)
 ((${#targets[@]})) || { echo "no fuzz targets built"; exit 0; }
 failed=0
+jobs=$(nproc)
 pids=()
 for target in "${targets[@]}"; do
-    if ((${#pids[@]} >= $(nproc))); then
+    if ((${#pids[@]} >= jobs)); then
         wait "${pids[0]}" || failed=1
         pids=("${pids[@]:1}")
     fi

@@ -5,9 +5,12 @@
 namespace proctor::platform {
 
 std::size_t page_size() noexcept {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return info.dwPageSize;
+    static const std::size_t size = [] {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        return static_cast<std::size_t>(info.dwPageSize);
+    }();
+    return size;
 }
 
 // Heap blocks cannot be partly decommitted, and resetting pages in the middle

@@ -60,9 +60,11 @@ void run_thread_end_action(void* action) {
     if (action != nullptr) static_cast<ThreadEndAction*>(action)->on_thread_end();
 }
 
-// One key for the whole process, made on first use.
+// One key for the whole process, made on first use, when what keeps the
+// actions running is set up too.
 pthread_key_t thread_end_key() {
     static const pthread_key_t key = [] {
+        keep_thread_end_actions_running();
         pthread_key_t made{};
         const int status = pthread_key_create(&made, run_thread_end_action);
         if (status != 0) throw std::system_error(status, std::generic_category(), "no key for thread end actions");
@@ -86,7 +88,6 @@ void NativeThread::detach() {
 }
 
 void set_thread_end_action(ThreadEndAction& action) {
-    keep_thread_end_actions_running();
     const int status = pthread_setspecific(thread_end_key(), &action);
     if (status != 0) throw std::system_error(status, std::generic_category(), "cannot leave a thread end action");
 }

@@ -19,7 +19,8 @@ Result<std::size_t, std::string> usable_stack_size(std::size_t requested);
 // Makes sure that a thread of the process that ends without returning (and has
 // left an end action) is not its last one. On Windows the last thread's end
 // ends the process with the thread's status and runs no end action, so a
-// thread that waits forever is started once; POSIX needs nothing.
+// thread that waits forever is started; POSIX needs nothing. Called once,
+// before the first action is left.
 void keep_thread_end_actions_running();
 
 }  // namespace proctor::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/io_status.hpp"
+#include "platform/page_release.hpp"
 #include "platform/thread.hpp"
 #include "platform/thread_os.hpp"
 
@@ -16,12 +17,11 @@ void name_current_thread(const std::string& name) {
 }
 
 Result<std::size_t, std::string> usable_stack_size(std::size_t requested) {
-    const long page = sysconf(_SC_PAGESIZE);
-    const std::size_t page_size = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    const std::size_t page = page_size();
     const std::size_t minimum = static_cast<std::size_t>(PTHREAD_STACK_MIN);
     const std::size_t size = requested < minimum ? minimum : requested;
-    if (size > SIZE_MAX - page_size) return IoError::from_os(EINVAL).description;
-    return (size + page_size - 1) / page_size * page_size;
+    if (size > SIZE_MAX - page) return IoError::from_os(EINVAL).description;
+    return (size + page - 1) / page * page;
 }
 
 // Here the process's last thread still runs its end action.

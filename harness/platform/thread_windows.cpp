@@ -37,17 +37,13 @@ DWORD WINAPI wait_forever(void*) {
 }  // namespace
 
 void keep_thread_end_actions_running() {
-    static const bool started = [] {
-        const HANDLE keeper =
-            CreateThread(nullptr, 64 * 1024, wait_forever, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-        if (keeper == nullptr) {
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                    "cannot start the thread that keeps thread end actions running");
-        }
-        CloseHandle(keeper);
-        return true;
-    }();
-    (void)started;
+    const HANDLE keeper =
+        CreateThread(nullptr, 64 * 1024, wait_forever, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (keeper == nullptr) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "cannot start the thread that keeps thread end actions running");
+    }
+    CloseHandle(keeper);
 }
 
 std::uint64_t current_thread_id() { return GetCurrentThreadId(); }

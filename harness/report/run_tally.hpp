@@ -39,7 +39,8 @@ struct RunTally {
     std::vector<TestOutput> time_failures;
     bool show_output = false;
 
-    // The list add_to_tally puts a result of `kind` into; null when none.
+    // The list add_to_tally puts a result of `kind` into; null when none, and
+    // then no report shows such a result's captured output.
     const std::vector<TestOutput>* list_for(TestOutcome::Kind kind) const;
 };
 

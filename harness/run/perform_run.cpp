@@ -44,10 +44,12 @@ public:
     }
     // The captured output moves from the test's buffer to the report here,
     // inside the update: until then an abrupt ending of the run finds it in
-    // the buffer.
+    // the buffer. Output the report never shows (a pass's, without
+    // --show-output) is not taken: it goes with the test's context.
     IoStatus on_result(TestResult result) override {
         RunInProgress::Update update(run_);
-        if (const std::shared_ptr<TestContext> test = run_.test_reported(result.entry)) {
+        const std::shared_ptr<TestContext> test = run_.test_reported(result.entry);
+        if (test != nullptr && reporter_.tally().list_for(result.outcome.kind()) != nullptr) {
             result.output = test->output().take();
         }
         return reporter_.on_result(std::move(result));

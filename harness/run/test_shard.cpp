@@ -12,13 +12,6 @@
 namespace proctor {
 namespace {
 
-// The value of a variable of the pair, or a stop when it is set but not valid text.
-std::optional<std::string> shard_variable(const Environment& environment, std::string_view name) {
-    std::optional<std::string> value = environment.get(name);
-    if (!value && environment.is_set(name)) fail(std::string(name) + " is not valid text.");
-    return value;
-}
-
 std::uint64_t shard_number(std::string_view name, const std::string& value, std::string_view should_be) {
     const auto number = parse_unsigned(value);
     if (!number) fail(std::string(name) + " is `" + value + "`, should be " + std::string(should_be) + ".");
@@ -31,8 +24,8 @@ std::optional<TestShard> shard_from(const Environment& environment) {
     const bool primary = environment.is_set(env::total_shards) || environment.is_set(env::shard_index);
     const std::string_view total_name = primary ? env::total_shards : env::alternative_total_shards;
     const std::string_view index_name = primary ? env::shard_index : env::alternative_shard_index;
-    const std::optional<std::string> total_value = shard_variable(environment, total_name);
-    const std::optional<std::string> index_value = shard_variable(environment, index_name);
+    const std::optional<std::string> total_value = text_variable(environment, total_name);
+    const std::optional<std::string> index_value = text_variable(environment, index_name);
     if (!total_value && !index_value) return std::nullopt;
     if (!total_value || !index_value) {
         const std::string_view set = total_value ? total_name : index_name;

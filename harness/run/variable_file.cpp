@@ -6,6 +6,13 @@
 
 namespace proctor {
 
+std::optional<std::string> text_variable(const Environment& environment, std::string_view name,
+                                         SourceLocation where) {
+    std::optional<std::string> value = environment.get(name);
+    if (!value && environment.is_set(name)) fail(std::string(name) + " is not valid text.", where);
+    return value;
+}
+
 IoStatus create_empty_file(const std::string& path) {
     const IoResult<int> file = platform::open_file_for_writing(path);
     if (!file) return file.error();
@@ -16,12 +23,8 @@ IoStatus create_empty_file(const std::string& path) {
 std::optional<std::string> create_variable_file(const Environment& environment, std::string_view name,
                                                 const std::function<IoStatus(const std::string& path)>& create,
                                                 SourceLocation where) {
-    std::optional<std::string> path = environment.get(name);
-    if (!path) {
-        if (environment.is_set(name)) fail(std::string(name) + " is not valid text.", where);
-        return std::nullopt;
-    }
-    if (path->empty()) return std::nullopt;
+    std::optional<std::string> path = text_variable(environment, name, where);
+    if (!path || path->empty()) return std::nullopt;
     if (const IoStatus error = create(*path)) {
         fail(std::string(name) + " is `" + *path + "`, which cannot be created: " + error->description, where);
     }

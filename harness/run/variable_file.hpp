@@ -12,6 +12,12 @@
 
 namespace proctor {
 
+// The value of the environment variable `name`; nullopt when it is unset. A
+// value that is not valid text stops the program with a failure naming the
+// variable, raised at `where` (the caller's place).
+std::optional<std::string> text_variable(const Environment& environment, std::string_view name,
+                                         SourceLocation where = SourceLocation::current());
+
 // Makes an empty file at `path` (emptying one that exists) and closes it again.
 IoStatus create_empty_file(const std::string& path);
 

@@ -17,6 +17,27 @@ namespace e2e {
 
 using intake::EnvironmentEntries;
 
+// Lets -Z unstable-options through, for --format json|junit and --report-time.
+inline const EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
+
+// `variables` with `more` set on top.
+inline EnvironmentEntries with(EnvironmentEntries variables, const EnvironmentEntries& more) {
+    for (const auto& [name, value] : more) intake::set_environment_entry(variables, name, value);
+    return variables;
+}
+
+// The lines of a text, without their line feeds.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
 struct ProgramRun {
     intake::ExitStatus status = intake::ExitStatus::exited(0);
     std::string out;

@@ -191,17 +191,16 @@ TEST_P(InterruptedRun, StopsToolsRemovesSandboxesKeepsTheLog) {
     ConsoleForInterrupts console;
     ASSERT_TRUE(console.ready()) << "no console to send Ctrl-C through";
     const std::string before = tree_snapshot(temporary_);
-    EnvironmentEntries environment = minimal_environment(temporary_);
-    for (const auto& [name, value] : EnvironmentEntries{{"PROCTOR_BIN_tock", FAKE_TOOL_PATH},
-                                                         {"PROCTOR_TEST_THREADS", "3"},
-                                                         {"FAKE_TOOL_RECORD_DIR", proctor::path_to_utf8(records_)},
-                                                         {"FAKE_TOOL_STDIN_HANG", "1"},
-                                                         {"FAKE_TOOL_FILE_HANG", "1"},
-                                                         {"FAKE_TOOL_POSITIONAL_EXIT", "1"},
-                                                         {"FAKE_TOOL_POSITIONAL_STDERR", "MSYS-mangled"},
-                                                         {"FAKE_TOOL_IGNORE_INTERRUPTS", the_case.tools_ignore_it ? "1" : "0"}}) {
-        intake::set_environment_entry(environment, name, value);
-    }
+    const EnvironmentEntries environment =
+        e2e::with(minimal_environment(temporary_),
+                  {{"PROCTOR_BIN_tock", FAKE_TOOL_PATH},
+                   {"PROCTOR_TEST_THREADS", "3"},
+                   {"FAKE_TOOL_RECORD_DIR", proctor::path_to_utf8(records_)},
+                   {"FAKE_TOOL_STDIN_HANG", "1"},
+                   {"FAKE_TOOL_FILE_HANG", "1"},
+                   {"FAKE_TOOL_POSITIONAL_EXIT", "1"},
+                   {"FAKE_TOOL_POSITIONAL_STDERR", "MSYS-mangled"},
+                   {"FAKE_TOOL_IGNORE_INTERRUPTS", the_case.tools_ignore_it ? "1" : "0"}});
     bool was_ready = false;
     const ProgramRun run = run_interrupted(
         console, REMINDER_INGEST_PATH, {"--logfile", proctor::path_to_utf8(log_)}, environment,

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,7 @@ const std::filesystem::path source_dir = PROCTOR_SOURCE_DIR;
 // opening fence; also the same pattern inside the README's problem matcher,
 // where JSON doubles each backslash.
 std::string readme_pattern() {
-    std::ifstream readme(source_dir / "README.md");
-    std::stringstream text;
-    text << readme.rdbuf();
-    const std::string all = text.str();
+    const std::string all = e2e::file_bytes(source_dir / "README.md");
     const std::string marker = "<!-- failure location pattern -->\n```text\n";
     const std::size_t start = all.find(marker);
     if (start == std::string::npos) return "";
@@ -36,13 +32,6 @@ std::string readme_pattern() {
     }
     EXPECT_NE(all.find("\"regexp\": \"" + in_json + "\""), std::string::npos) << "the problem matcher differs";
     return pattern;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
@@ -68,11 +57,12 @@ TEST(FailureLocation, ReadmePatternFindsEveryReportAndItsPlace) {
         // Checks with values, several reports per test, and threads that belong to no test.
         {CHECKS_FIXTURE_PATH, {"--test-threads", "1"}},
     };
+    std::map<std::string, std::size_t> line_counts;  // of each source file a location names
     for (const Run& run : runs) {
         const e2e::ProgramRun result = e2e::run_with_variables(run.program, run.arguments);
         const std::string text = result.combined();
         std::size_t matched = 0;
-        for (const std::string& line : lines_of(text)) {
+        for (const std::string& line : e2e::lines_of(text)) {
             std::smatch match;
             if (!std::regex_match(line, match, location)) continue;
             ++matched;
@@ -84,10 +74,10 @@ TEST(FailureLocation, ReadmePatternFindsEveryReportAndItsPlace) {
             EXPECT_GT(std::stoul(match[4]), 0u) << line;
             // A location in a real file names a line of it.
             if (std::filesystem::exists(source_dir / file)) {
-                std::ifstream source(source_dir / file);
-                std::size_t lines = 0;
-                for (std::string ignored; std::getline(source, ignored);) ++lines;
-                EXPECT_LE(line_number, lines) << line;
+                if (!line_counts.contains(file)) {
+                    line_counts[file] = e2e::lines_of(e2e::file_bytes(source_dir / file)).size();
+                }
+                EXPECT_LE(line_number, line_counts[file]) << line;
             } else {
                 // Fixtures that give their entries a place by hand name no real file.
                 EXPECT_TRUE(file.starts_with("tests/e2e/")) << line;

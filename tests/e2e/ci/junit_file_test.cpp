@@ -52,7 +52,7 @@ TEST_F(JunitFile, OwnVariableWinsAndAnyConsoleFormatMayStandBeside) {
     const std::filesystem::path runner_file = scratch.path() / "runner.xml";
     const e2e::ProgramRun run =
         run_hostile({"-Z", "unstable-options", "--format", "json", "--exact", "passes"},
-                    {{"PROCTOR_UNSTABLE", "1"}, {"PROCTOR_JUNIT_FILE", file.string()}, {"XML_OUTPUT_FILE", runner_file.string()}});
+                    e2e::with(unstable, {{"PROCTOR_JUNIT_FILE", file.string()}, {"XML_OUTPUT_FILE", runner_file.string()}}));
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_EQ(run.out.rfind("{ \"type\": \"suite\", \"event\": \"started\"", 0), 0u) << run.out;
     EXPECT_FALSE(std::filesystem::exists(runner_file));

@@ -14,7 +14,7 @@
 
 namespace {
 
-const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
+using e2e::unstable;
 
 // The execution fixture's registry (its tests and its benchmark), in name
 // order, as its own JSON listing names it; listed once.

@@ -26,7 +26,7 @@ inline constexpr bool sanitized = true;
 inline constexpr bool sanitized = false;
 #endif
 
-inline const e2e::EnvironmentEntries unstable = {{"PROCTOR_UNSTABLE", "1"}};
+using e2e::unstable;
 
 inline e2e::ProgramRun run_hostile(const std::vector<std::string>& arguments,
                                    const e2e::EnvironmentEntries& variables = {}) {
