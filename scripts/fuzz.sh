@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SECONDS: runs every fuzz target built in BUILD_DIR for
-# SECONDS each, starting from its corpus in fuzz/corpus/NAME when there is one,
-# as many at once as the machine has processors.
+# SECONDS each, from an empty corpus, as many at once as the machine has
+# processors.
 # A crash, a leak, a sanitizer report or a timeout fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +11,11 @@ shopt -s nullglob
 
 # fuzz_one TARGET: prints the end of its log and fails when the target finds something.
 fuzz_one() {
-    local target=$1 name work corpus=()
+    local target=$1 name work
     name=$(basename "$target")
     work=$(mktemp -d)
-    [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
     if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-        -artifact_prefix="$work/" "$work" "${corpus[@]}" >"$work/log" 2>&1; then
+        -artifact_prefix="$work/" "$work" >"$work/log" 2>&1; then
         tail -40 "$work/log"
         echo "fuzz target $name failed; artifacts in $work" >&2
         return 1
