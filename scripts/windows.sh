@@ -34,8 +34,11 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --build build-windows-gtest --target install -- -j"$(nproc)" >/dev/null
 fi
 
+# Optimised less than the default tree, which is the one built with -O2, and
+# with line tables only: a third less to compile, and a backtrace's offsets
+# still lead addr2line to the lines.
 build_tree build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPROCTOR_WERROR=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DPROCTOR_WERROR=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
 
 # Started lazily under CTest, Wine's services would inherit a test's output
 # pipe and CTest would wait for them forever: start them first, detached.

@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# Builds the example project (examples/) as a user of proctor would, both ways:
-# against proctor installed from build/ to a temporary prefix (find_package),
-# then from this checkout through FetchContent. Each time its tests must report
-# exactly the expected transcript (examples/expected/), with durations,
-# benchmark figures and thread ids normalised, and the build must hold nothing
+# example_project.sh CHECK TREE COMPILER WORK: builds the example project
+# (examples/) as a user of proctor would and checks it; run by CTest from the
+# build tree TREE, whose compiler COMPILER builds the example too. WORK is the
+# check's own directory, emptied first; proctor is installed beside it, in
+# prefix/. CHECK is one of:
+#   package    installs proctor from TREE and checks the package: no test-only
+#              headers, no -rdynamic forced on users, a C++17 compile refused
+#              with the reason, the discovery script stopping on programs that
+#              misbehave;
+#   installed  the example built against that installed proctor
+#              (find_package), its tests run directly and through CTest;
+#   fetched    the example built from this checkout through FetchContent.
+# Each build must report exactly the expected transcripts (examples/expected/),
+# with durations, benchmark figures and thread ids normalised, and hold nothing
 # of this repository but the harness and need no GoogleTest.
 # Each test of the example's programs is one CTest test (proctor_discover_tests):
 # CTest lists them one by one, runs them in parallel, with a time limit,
 # repeated and again only where they failed, and writes its JUnit file; a
 # program that crashes, hangs or lists something else fails the discovery.
-# Needs a built build/ (scripts/setup.sh); builds in a temporary directory.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+check=$1
+tree=$2
+compiler=$3
+work=$4
+cd "$(dirname "$0")/../.."
+prefix=$(dirname "$work")/prefix
+rm -rf "$work"
+mkdir -p "$work"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# The compiler that built build/, so that the installed libraries and the example agree.
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/CMakeCache.txt)
-configure_options=(-G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler"
-    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+configure_options=(-G Ninja --no-warn-unused-cli -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
 fail() {
     echo "example: $*" >&2
@@ -58,10 +67,10 @@ libproctor_report.a
 libproctor_run.a
 libproctor_term.a"
 
-# build_and_check DIR [cmake options...]: expects the outputs in $expected_linked.
+# build_and_check DIR EXPECTED_LINKED [cmake options...]
 build_and_check() {
-    local dir=$1 start=$SECONDS
-    shift
+    local dir=$1 expected_linked=$2 start=$SECONDS
+    shift 2
     cmake -S examples -B "$dir" "${configure_options[@]}" "$@" >/dev/null
     cmake --build "$dir" -- -j2 >"$dir/build.log" || { cat "$dir/build.log" >&2; fail "$dir: build failed"; }
     # Only the example's own tests, one by one; nothing else of this repository is built.
@@ -75,18 +84,6 @@ build_and_check() {
     run_example "$dir" 0 bench_output.txt --bench paragraph
     echo "$dir: $(grep -c 'Building CXX object' "$dir/build.log") files compiled, $((SECONDS - start)) s"
 }
-
-# The installed package: headers without the test-only part, no -rdynamic forced on users.
-cmake --install build --prefix "$work/prefix" >/dev/null
-[ ! -e "$work/prefix/include/proctor/testing" ] || fail "the test-only headers were installed"
-! grep -rq rdynamic "$work/prefix/lib/cmake/proctor" || fail "the package forces -rdynamic on its users"
-
-# A compile below C++20 fails, and the first error says why.
-printf '#include <proctor/proctor.hpp>\n' >"$work/cxx17.cpp"
-! "$compiler" -std=c++17 -fsyntax-only -I"$work/prefix/include" "$work/cxx17.cpp" 2>"$work/cxx17.err" ||
-    fail "a C++17 compile of <proctor/proctor.hpp> succeeded"
-grep -m1 error "$work/cxx17.err" | grep -q "proctor needs C++20" ||
-    fail "the first error of a C++17 compile does not say that proctor needs C++20"
 
 # ctest_run DIR EXPECTED_STATUS ARGUMENTS...: runs CTest on the built example, output in DIR/ctest.txt.
 ctest_run() {
@@ -141,25 +138,51 @@ set(discovery_DISCOVERY_TIMEOUT "1")
 ' \
         "$name" "$work/discovery" >"$program.cmake"
     ! cmake -DPROCTOR_DISCOVERY_PARAMETERS="$program.cmake" -DPROCTOR_DISCOVERY_PROGRAM="$program" \
-        -DPROCTOR_DISCOVERY_OUTPUT="$program.tests" -P "$work/prefix/lib/cmake/proctor/proctor_discover_tests.cmake" \
+        -DPROCTOR_DISCOVERY_OUTPUT="$program.tests" -P "$prefix/lib/cmake/proctor/proctor_discover_tests.cmake" \
         >"$program.out" 2>&1 || fail "the discovery of a program that does '$2' succeeded"
     # CMake wraps the message's lines.
     tr -s ' \n' ' ' <"$program.out" | grep -qF -- "$3" ||
         { cat "$program.out" >&2; fail "the discovery of '$2' does not say '$3'"; }
     [ ! -e "$program.tests" ] || fail "the discovery of '$2' left a list"
 }
-discovery_fails crashes 'kill -SEGV $$' "listing the tests of crashes failed: $work/discovery/crashes ended with:"
-discovery_fails hangs 'exec sleep 30' "listing the tests of hangs failed: $work/discovery/hangs did not finish within 1 s"
-discovery_fails fails 'exit 101' "listing the tests of fails failed: $work/discovery/fails ended with: 101"
-discovery_fails lists_other_things 'echo "1 test"' \
-    "$work/discovery/lists_other_things wrote no listing of tests; is lists_other_things a proctor program?"
-discovery_fails stops_early 'echo "{ \"type\": \"suite\", \"event\": \"discovery\" }"
+
+case $check in
+package)
+    # The installed package: headers without the test-only part, no -rdynamic forced on users.
+    rm -rf "$prefix"
+    cmake --install "$tree" --prefix "$prefix" >/dev/null
+    [ ! -e "$prefix/include/proctor/testing" ] || fail "the test-only headers were installed"
+    ! grep -rq rdynamic "$prefix/lib/cmake/proctor" || fail "the package forces -rdynamic on its users"
+
+    # A compile below C++20 fails, and the first error says why.
+    printf '#include <proctor/proctor.hpp>\n' >"$work/cxx17.cpp"
+    ! "$compiler" -std=c++17 -fsyntax-only -I"$prefix/include" "$work/cxx17.cpp" 2>"$work/cxx17.err" ||
+        fail "a C++17 compile of <proctor/proctor.hpp> succeeded"
+    grep -m1 error "$work/cxx17.err" | grep -q "proctor needs C++20" ||
+        fail "the first error of a C++17 compile does not say that proctor needs C++20"
+
+    discovery_fails crashes 'kill -SEGV $$' "listing the tests of crashes failed: $work/discovery/crashes ended with:"
+    discovery_fails hangs 'exec sleep 30' "listing the tests of hangs failed: $work/discovery/hangs did not finish within 1 s"
+    discovery_fails fails 'exit 101' "listing the tests of fails failed: $work/discovery/fails ended with: 101"
+    discovery_fails lists_other_things 'echo "1 test"' \
+        "$work/discovery/lists_other_things wrote no listing of tests; is lists_other_things a proctor program?"
+    discovery_fails stops_early 'echo "{ \"type\": \"suite\", \"event\": \"discovery\" }"
 echo "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"a\", \"ignore\": false }"
 echo "{ \"type\": \"suite\", \"event\": \"completed\", \"total\": 2 }"' \
-    "the listing of stops_early by $work/discovery/stops_early is incomplete (1 tests read, 2 announced)"
-
-expected_linked=$example_linked
-build_and_check "$work/installed" -DCMAKE_PREFIX_PATH="$work/prefix"
-exercise_ctest "$work/installed"
-expected_linked=$(printf '%s\n%s\n' "$example_linked" "$harness_linked" | sort)
-build_and_check "$work/fetched" -DEXAMPLE_PROCTOR_SOURCE="$PWD"
+        "the listing of stops_early by $work/discovery/stops_early is incomplete (1 tests read, 2 announced)"
+    ;;
+installed)
+    [ -f "$prefix/lib/cmake/proctor/proctorConfig.cmake" ] || fail "proctor is not installed in $prefix"
+    build_and_check "$work/build" "$example_linked" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
+    exercise_ctest "$work/build"
+    ;;
+fetched)
+    # Unoptimised: this build is about adding proctor from source, and the
+    # harness's optimised build is the default tree's.
+    build_and_check "$work/build" "$(printf '%s\n%s\n' "$example_linked" "$harness_linked" | sort)" \
+        -DCMAKE_BUILD_TYPE= -DEXAMPLE_PROCTOR_SOURCE="$PWD"
+    ;;
+*)
+    fail "unknown check '$check': package, installed or fetched"
+    ;;
+esac
