@@ -27,7 +27,11 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer (Clang), then the fuzzers"
 build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DPROCTOR_WERROR=ON -DPROCTOR_FUZZ=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The harness reports crashes itself and then lets the signal end the process,
+# which the crash tests check: AddressSanitizer's own handler for those signals
+# would take over and end it otherwise. Its checks of memory are unaffected.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
 ./scripts/fuzz.sh build-asan "${PROCTOR_FUZZ_SECONDS:-20}"
 
