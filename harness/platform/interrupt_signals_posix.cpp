@@ -26,7 +26,7 @@ int wake_pipe[2] = {-1, -1};
 std::atomic<int> wake_fd{-1};
 // Only the process that started the watcher has it; a forked child does not.
 std::atomic<pid_t> watching_process{0};
-InterruptCallback installed_callback = nullptr;
+InterruptCallback interrupt_callback = nullptr;
 
 void on_interrupt_signal(int number) {
     const int saved_errno = errno;
@@ -53,7 +53,7 @@ void watch() {
         if (got < 0 && errno == EINTR) continue;
         return;  // cannot happen while the write end stays open
     }
-    installed_callback(received_signal.load());
+    interrupt_callback(received_signal.load());
 }
 
 bool defaults_to_ending(int number) {
@@ -70,7 +70,7 @@ bool watch_interrupts(InterruptCallback callback) {
     const std::lock_guard guard(lock);
     if (watching) return true;
     if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_CLOEXEC) != 0) return false;
-    installed_callback = callback;
+    interrupt_callback = callback;
     wake_fd.store(wake_pipe[1]);
     watching_process.store(::getpid());
     auto watcher = start_thread("interrupts", watcher_stack_size, watch);

@@ -20,7 +20,7 @@ constexpr UINT control_c_exit_status = 0xC000013AU;  // STATUS_CONTROL_C_EXIT
 // The first request taken (0: none yet); the handler wakes the watcher through the event.
 std::atomic<int> received_signal{0};
 HANDLE wake_event = nullptr;
-InterruptCallback installed_callback = nullptr;
+InterruptCallback interrupt_callback = nullptr;
 
 // Runs on a thread the system starts for the event. It hands the work to the
 // watcher, a thread of the harness's own kind, and never returns: the process
@@ -40,7 +40,7 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 void watch() {
     if (WaitForSingleObject(wake_event, INFINITE) != WAIT_OBJECT_0) return;
-    installed_callback(received_signal.load());
+    interrupt_callback(received_signal.load());
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ bool watch_interrupts(InterruptCallback callback) {
     if (watching) return true;
     if (wake_event == nullptr) wake_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (wake_event == nullptr) return false;
-    installed_callback = callback;
+    interrupt_callback = callback;
     auto watcher = start_thread("interrupts", watcher_stack_size, watch);
     if (!watcher) return false;
     watcher.value().detach();
