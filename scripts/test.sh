@@ -30,7 +30,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" --timeout 600 -L concurrency --no-tests=ignore
 
 step "fuzzers"
-build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPROCTOR_FUZZ=ON -DPROCTOR_BUILD_TESTS=OFF
+build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPROCTOR_FUZZ=ON -DPROCTOR_BUILD_TESTS=OFF -DPROCTOR_WERROR=ON
 ./scripts/fuzz.sh build-fuzz "${PROCTOR_FUZZ_SECONDS:-20}"
 
 step "Windows variant (MinGW-w64 cross build, tested under Wine)"
