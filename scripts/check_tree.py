@@ -8,8 +8,11 @@
   run -> report -> term -> platform -> core, options -> core; testing and fuzz
   may include anything, and so may unit tests (*_test.cpp) include testing;
   public headers include only public headers.
+- The tools the tests judge (tools/NAME) share no code with the harness: they
+  include none of its headers, public ones included.
 - For each program path given (e.g. build/bin/reminder_ingest): no test-only
-  symbol (proctor::testing, GoogleTest) is linked into it.
+  symbol (proctor::testing, GoogleTest) is linked into it; a program named for
+  a folder under tools/ (e.g. build/bin/tock) has no symbol of the harness at all.
 """
 import os
 import re
@@ -57,6 +60,9 @@ def main():
         parts = f.split("/")
         for spelled in INCLUDE.findall(text):
             first = spelled.split("/")[0]
+            if parts[0] == "tools" and "/" in spelled and (first in ["proctor", "harness"] + HARNESS_FOLDERS):
+                problems.append(f"{f}: a tool includes the harness's header {spelled}")
+                continue
             if first not in HARNESS_FOLDERS or "/" not in spelled:
                 continue
             if parts[0] != "harness":
@@ -68,10 +74,16 @@ def main():
             elif first != parts[1] and first not in MAY_INCLUDE.get(parts[1], set()):
                 problems.append(f"{f}: {parts[1]} may not include {spelled} (layering)")
 
+    tools = {f.split("/")[1] for f in files if f.startswith("tools/") and f.count("/") >= 2}
     for program in sys.argv[1:]:
         symbols = subprocess.check_output(["nm", "-C", program], text=True)
+        is_tool = os.path.splitext(os.path.basename(program))[0] in tools
         for line in symbols.splitlines():
-            if "proctor::testing" in line or "testing::" in line.split(" ", 2)[-1].split("(")[0]:
+            name = line.split(" ", 2)[-1]
+            if is_tool and "proctor" in name.lower():
+                problems.append(f"{program}: a tool has the harness's code linked in: {line.strip()}")
+                break
+            if "proctor::testing" in line or "testing::" in name.split("(")[0]:
                 problems.append(f"{program}: test-only symbol linked in: {line.strip()}")
                 break
 

@@ -40,6 +40,9 @@ void expect(bool condition) {
 
 }  // namespace
 
+// The entry point libFuzzer calls with every input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned set_variables = data[0];

@@ -204,6 +204,9 @@ void run_junit(const FuzzRun& run) {
 }  // namespace
 }  // namespace proctor
 
+// The entry point libFuzzer calls with every input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     const proctor::FuzzRun run = proctor::consume_run(data);

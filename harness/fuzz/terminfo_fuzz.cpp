@@ -11,6 +11,9 @@
 #include "term/parse_terminal_description.hpp"
 #include "testing/recording_output_stream.hpp"
 
+// The entry point libFuzzer calls with every input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace proctor;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

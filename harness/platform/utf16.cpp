@@ -40,8 +40,8 @@ std::basic_string<Unit> encode(std::string_view utf8) {
         append_valid_utf8(out, to_utf8_lossy(utf8.substr(0, run)));
         utf8.remove_prefix(run);
         if (utf8.empty()) break;
-        const char32_t surrogate = ((static_cast<unsigned char>(utf8[1]) & 0x3F) << 6) |
-                                   (static_cast<unsigned char>(utf8[2]) & 0x3F) | 0xD000;
+        const char32_t surrogate = ((static_cast<unsigned char>(utf8[1]) & 0x3Fu) << 6) |
+                                   (static_cast<unsigned char>(utf8[2]) & 0x3Fu) | 0xD000u;
         out.push_back(static_cast<Unit>(surrogate));
         utf8.remove_prefix(3);
     }

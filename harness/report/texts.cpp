@@ -16,11 +16,11 @@ std::string seconds_text(std::chrono::nanoseconds duration, int decimals) {
     return text;
 }
 
-// printf into a std::string; every format used here fits the buffer.
-template <class... Args>
-std::string formatted(const char* format, Args... args) {
+// `value` with `decimals` digits after the point, padded in front with zeros
+// to at least `width` characters; every value shown here fits the buffer.
+std::string fixed_point_text(double value, int width, int decimals) {
     char text[512];
-    std::snprintf(text, sizeof text, format, args...);
+    std::snprintf(text, sizeof text, "%0*.*f", width, decimals, value);
     return text;
 }
 
@@ -38,10 +38,10 @@ std::string thousands_text(double value) {
     bool started = false;
     for (const double group : {1e9, 1e6, 1e3, 1.0}) {
         if (group == 1.0) {
-            text += started ? formatted("%06.2f", rest) : formatted("%.2f", rest);
+            text += fixed_point_text(rest, started ? 6 : 0, 2);
         } else if (started || rest / group >= 1) {
             const double whole = std::floor(rest / group);
-            text += started ? formatted("%03.0f,", whole) : formatted("%.0f,", whole);
+            text += fixed_point_text(whole, started ? 3 : 0, 0) + ",";
             started = true;
             rest = std::fmod(rest, group);
         }

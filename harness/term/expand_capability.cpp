@@ -11,7 +11,7 @@ namespace proctor {
 namespace {
 
 constexpr std::size_t parameter_count = 9;
-constexpr std::int32_t max_field_size = 4096;
+constexpr std::size_t max_field_size = 4096;
 
 std::int32_t wrapping(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -43,8 +43,8 @@ struct FormatSpec {
     bool space = false;      // " ": space before non-negative decimals
     bool alternate = false;  // "#": "0" before octal, "0x" before hexadecimal
     bool zero = false;       // leading "0" in the width: pad with zeros
-    std::int32_t width = 0;
-    std::optional<std::int32_t> precision;  // minimum number of digits
+    std::size_t width = 0;
+    std::optional<std::size_t> precision;  // minimum number of digits
     char conversion = 'd';
 };
 
@@ -75,14 +75,14 @@ std::string format_number(std::int32_t value, const FormatSpec& directive) {
     }
     if (directive.precision) {
         if (*directive.precision == 0 && value == 0) digits.clear();
-        if (digits.size() < static_cast<std::size_t>(*directive.precision)) {
-            digits.insert(0, static_cast<std::size_t>(*directive.precision) - digits.size(), '0');
+        if (digits.size() < *directive.precision) {
+            digits.insert(0, *directive.precision - digits.size(), '0');
         }
     }
     if (directive.conversion == 'o' && directive.alternate && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
 
     const std::size_t length = sign.size() + prefix.size() + digits.size();
-    const std::size_t padding = static_cast<std::size_t>(directive.width) > length ? directive.width - length : 0;
+    const std::size_t padding = directive.width > length ? directive.width - length : 0;
     if (directive.left) return sign + prefix + digits + std::string(padding, ' ');
     if (directive.zero && !directive.precision) return sign + prefix + std::string(padding, '0') + digits;
     return std::string(padding, ' ') + sign + prefix + digits;
@@ -292,9 +292,9 @@ private:
     }
 
     // Reads decimal digits into `size`; false when they pass the largest field size.
-    bool field_size(std::int32_t& size) {
+    bool field_size(std::size_t& size) {
         while (peek() >= '0' && peek() <= '9') {
-            size = size * 10 + (next() - '0');
+            size = size * 10 + static_cast<std::size_t>(next() - '0');
             if (size > max_field_size) return false;
         }
         return true;

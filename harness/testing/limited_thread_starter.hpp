@@ -10,7 +10,7 @@ namespace proctor::testing {
 
 // A system that runs at most `limit` threads at once: what the starter counts.
 struct ThreadLimit {
-    explicit ThreadLimit(std::size_t limit, void (*on_refusal)() = nullptr) : limit(limit), on_refusal(on_refusal) {}
+    explicit ThreadLimit(std::size_t most, void (*refusal_hook)() = nullptr) : limit(most), on_refusal(refusal_hook) {}
     const std::size_t limit;
     void (*const on_refusal)();            // called on the starting thread after each refusal, when set
     std::atomic<std::size_t> running{0};   // started, and their body has not yet ended

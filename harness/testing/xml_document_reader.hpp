@@ -15,8 +15,8 @@ struct XmlElement {
     std::vector<XmlElement> children;
 
     const std::string* attribute(std::string_view key) const {
-        for (const auto& [name, value] : attributes) {
-            if (name == key) return &value;
+        for (const auto& [attribute_name, value] : attributes) {
+            if (attribute_name == key) return &value;
         }
         return nullptr;
     }

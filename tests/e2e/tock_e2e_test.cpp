@@ -126,6 +126,37 @@ TEST_F(TockRun, RefusesInvalidInput) {
     EXPECT_FALSE(fs::exists(alarms()));
 }
 
+// The edge code points of each sequence length arrive in the alarm file byte
+// for byte; malformed sequences are refused and nothing is recorded for them.
+TEST_F(TockRun, TakesTheBodyOnlyAsUtf8) {
+    const std::string edges = "\x7f \xc2\x80 \xdf\xbf \xe0\xa0\x80 \xef\xbf\xbf \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf";
+    const ProgramRun accepted = tock({"new-alarm", "edges", "+1h"}, edges);
+    EXPECT_EQ(accepted.err, "NEW-ALARM-SCHEDULED edges\n");
+    const std::string recorded = file_bytes(alarms());
+    EXPECT_NE(recorded.find(",\"body\":\"" + edges + "\"}\n"), std::string::npos) << recorded;
+
+    const struct {
+        const char* what;
+        const char* bytes;
+    } malformed[] = {
+        {"overlong '/'", "\xc0\xaf"},
+        {"overlong U+07FF", "\xe0\x9f\xbf"},
+        {"overlong U+FFFF", "\xf0\x8f\xbf\xbf"},
+        {"surrogate U+D800", "\xed\xa0\x80"},
+        {"U+110000", "\xf4\x90\x80\x80"},
+        {"lead F5", "\xf5\x80\x80\x80"},
+        {"byte FF", "\xff"},
+        {"cut short in the middle", "\xe2\x82 middle"},
+        {"cut short at the end", "end \xf0\x9f\x98"},
+    };
+    for (const auto& c : malformed) {
+        const ProgramRun refused = tock({"new-alarm", "bad", "+1h"}, std::string("body ") + c.bytes);
+        EXPECT_EQ(refused.status, intake::ExitStatus::exited(1)) << c.what;
+        EXPECT_EQ(refused.err, "NEW-ALARM-INVALID: body is not valid UTF-8\n") << c.what;
+    }
+    EXPECT_EQ(file_bytes(alarms()), recorded);
+}
+
 TEST_F(TockRun, ReportsAnAlarmItCannotRecord) {
     std::ofstream(home_ / ".cairn") << "a file where the directory belongs";
     const ProgramRun result = tock({"new-alarm", "a", "+1h"}, "body");

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include <proctor/path_text.hpp>
-
 #include "tock_os.hpp"
+#include "utf8_path.hpp"
 
 namespace tock {
 namespace {
@@ -50,9 +49,9 @@ std::optional<std::string> record_alarm(const std::filesystem::path& home, const
     const std::filesystem::path file = alarm_file(home);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return "cannot create " + proctor::path_to_utf8(file.parent_path()) + ": " + error.message();
+    if (error) return "cannot create " + path_to_utf8(file.parent_path()) + ": " + error.message();
 
-    const std::string path = proctor::path_to_utf8(file);
+    const std::string path = path_to_utf8(file);
     const auto failure = append_line(path, alarm_line(alarm));
     if (!failure) return std::nullopt;
     return std::string(failed_step(failure->step)) + " " + path + ": " + failure->reason;

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <proctor/utf8.hpp>
-
 #include "tock_os.hpp"
+#include "utf8_check.hpp"
 
 namespace tock {
 namespace {
@@ -50,7 +49,7 @@ BodyResult checked_body(std::string bytes) {
     if (bytes.size() > max_body_bytes) {
         return BodyResult{{}, "body is longer than " + std::to_string(max_body_bytes) + " bytes"};
     }
-    if (!proctor::is_valid_utf8(bytes)) return BodyResult{{}, "body is not valid UTF-8"};
+    if (!is_valid_utf8(bytes)) return BodyResult{{}, "body is not valid UTF-8"};
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; })) {
         return BodyResult{{}, "empty body"};
     }

@@ -7,6 +7,9 @@
 #include "arguments.hpp"
 #include "body.hpp"
 
+// The entry point libFuzzer calls with every input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Arguments are separated by NUL bytes, as in a process's argument block.
     std::vector<std::string> arguments(1);

@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <proctor/path_text.hpp>
-
 #include "alarm_store.hpp"
 #include "arguments.hpp"
 #include "body.hpp"
 #include "tock_os.hpp"
+#include "utf8_path.hpp"
 
 namespace tock {
 namespace {
@@ -63,7 +62,7 @@ int new_alarm(const NewAlarmRequest& request) {
     if (!home) return report("NEW-ALARM-FAILED: no home directory; set HOME", exit_rejected);
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    if (const auto failure = record_alarm(proctor::path_from_utf8(*home), Alarm{request.id, now.count() + *offset, body.text})) {
+    if (const auto failure = record_alarm(path_from_utf8(*home), Alarm{request.id, now.count() + *offset, body.text})) {
         return report("NEW-ALARM-FAILED: " + *failure, exit_rejected);
     }
     return report("NEW-ALARM-SCHEDULED " + request.id, 0);

@@ -7,6 +7,7 @@
 #include "alarm_store.hpp"
 #include "arguments.hpp"
 #include "body.hpp"
+#include "utf8_check.hpp"
 
 namespace tock {
 namespace {
@@ -90,6 +91,73 @@ TEST(CheckedBody, TrimsLineEndsAndRefusesBadBodies) {
     EXPECT_EQ(checked_body("caf\xc3").error, "body is not valid UTF-8");
     EXPECT_EQ(checked_body(std::string(max_body_bytes + 1, 'x')).error, "body is longer than 65536 bytes");
     EXPECT_TRUE(checked_body(std::string(max_body_bytes, 'x')).error.empty());
+}
+
+// Each sequence is judged alone, after other text and before other text: a
+// sequence cut short at the end is then also one cut short in the middle.
+TEST(IsValidUtf8, ShortestFormsOfUnicodeScalarValuesOnly) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"U+007F", "\x7f", true},
+        {"U+0080", "\xc2\x80", true},
+        {"U+07FF", "\xdf\xbf", true},
+        {"U+0800", "\xe0\xa0\x80", true},
+        {"U+D7FF, below the surrogates", "\xed\x9f\xbf", true},
+        {"U+E000, above the surrogates", "\xee\x80\x80", true},
+        {"U+FFFF", "\xef\xbf\xbf", true},
+        {"U+10000", "\xf0\x90\x80\x80", true},
+        {"U+10FFFF", "\xf4\x8f\xbf\xbf", true},
+        {"U+0000", std::string(1, '\0'), true},
+        {"overlong U+0000 in two bytes", "\xc0\x80", false},
+        {"overlong '/' in two bytes", "\xc0\xaf", false},
+        {"overlong U+007F in two bytes", "\xc1\xbf", false},
+        {"overlong U+07FF in three bytes", "\xe0\x9f\xbf", false},
+        {"overlong U+0000 in three bytes", "\xe0\x80\x80", false},
+        {"overlong U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false},
+        {"overlong U+0000 in four bytes", "\xf0\x80\x80\x80", false},
+        {"surrogate U+D800", "\xed\xa0\x80", false},
+        {"surrogate U+DBFF", "\xed\xaf\xbf", false},
+        {"surrogate U+DC00", "\xed\xb0\x80", false},
+        {"surrogate U+DFFF", "\xed\xbf\xbf", false},
+        {"surrogate pair encoded one by one", "\xed\xa0\xbd\xed\xb8\x80", false},
+        {"U+110000", "\xf4\x90\x80\x80", false},
+        {"U+13FFFF", "\xf4\xbf\xbf\xbf", false},
+        {"lead F5", "\xf5\x80\x80\x80", false},
+        {"lead F7, U+1FFFFF", "\xf7\xbf\xbf\xbf", false},
+        {"lead F8, five bytes", "\xf8\x88\x80\x80\x80", false},
+        {"lead FC, six bytes", "\xfc\x84\x80\x80\x80\x80", false},
+        {"lead FC with the continuations of four bytes", "\xfc\x80\x80\x80", false},
+        {"byte FE", "\xfe", false},
+        {"byte FF", "\xff", false},
+        {"lone C0", "\xc0", false},
+        {"lone C1", "\xc1", false},
+        {"lone continuation 80", "\x80", false},
+        {"lone continuation BF", "\xbf", false},
+        {"two bytes cut after the lead", "\xc3", false},
+        {"three bytes cut after one", "\xe2\x82", false},
+        {"three bytes cut after the lead", "\xe2", false},
+        {"four bytes cut after three", "\xf0\x9f\x98", false},
+        {"four bytes cut after two", "\xf0\x9f", false},
+        {"lead followed by a lead", "\xc3\xc3", false},
+        {"three bytes ended by a lead", "\xe2\x82\xe2", false},
+        {"ASCII where a continuation belongs", "\xe2\x41\x82", false},
+        {"continuation one too many", "\xc3\xa9\xa9", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.what;
+        EXPECT_EQ(is_valid_utf8("caf\xc3\xa9 " + c.bytes), c.valid) << c.what << ", after text";
+        EXPECT_EQ(is_valid_utf8(c.bytes + " x"), c.valid) << c.what << ", before text";
+    }
+    EXPECT_TRUE(is_valid_utf8(""));
+    // The end of the text is the end of the view, whatever lies beyond it.
+    const std::string_view text = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80";
+    for (const std::size_t cut : {4u, 7u, 8u, 11u, 12u, 13u}) {
+        EXPECT_FALSE(is_valid_utf8(text.substr(0, cut))) << "cut at " << cut;
+    }
+    EXPECT_TRUE(is_valid_utf8(text));
 }
 
 // The limit holds for the body without its line ends, however many follow it,
