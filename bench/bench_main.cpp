@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <functional>
@@ -185,6 +186,25 @@ int main() {
     std::printf("(a) %zu trivial tests, default settings: %.1f us per test = %.2f x floor (bound 1.0)",
                 trivial_count, microseconds(per_test), ratio_a);
     all_met &= report(ratio_a <= 1.0);
+    // The JUnit file beside the console: each result is written into the file in place (two positioned writes).
+    char junit_directory[] = "/tmp/proctor_bench_XXXXXX";
+    if (mkdtemp(junit_directory) == nullptr) throw std::runtime_error("cannot create a temporary directory");
+    const std::string junit_file = std::string(junit_directory) + "/junit.xml";
+    const auto junit_run = best_of([&] {
+        const ChildCost cost = run_suite("trivial", trivial_count, {}, {{"PROCTOR_JUNIT_FILE", junit_file}});
+        if (cost.exit_code != 0) {
+            std::fprintf(stderr, "warning: trivial suite with a JUnit file exited with %d\n", cost.exit_code);
+        }
+        return cost.wall;
+    });
+    ::unlink(junit_file.c_str());
+    ::rmdir(junit_directory);
+    const auto junit_per_test = (junit_run - empty_run) / trivial_count;
+    const double ratio_h = microseconds(junit_per_test) / microseconds(per_test);
+    std::printf("(h) %zu trivial tests with a JUnit file: %.1f us per test = %.2f x the same run without one "
+                "(%.2f us more per test; bound 1.3)",
+                trivial_count, microseconds(junit_per_test), ratio_h, microseconds(junit_per_test - per_test));
+    all_met &= report(ratio_h <= 1.3);
     const auto sequential_run = best_suite_wall("trivial", trivial_count, {"--test-threads", "1"});
     const auto sequential_per_test = (sequential_run - empty_run) / trivial_count;
     const double ratio_f = microseconds(sequential_per_test) / microseconds(sequential_floor);

@@ -90,7 +90,7 @@ FuzzRun consume_run(FuzzedDataProvider& data) {
         entry.source_file = keep(run, consume_text(data, 4));
         std::optional<std::chrono::nanoseconds> duration;
         if (data.ConsumeBool()) duration = std::chrono::nanoseconds(data.ConsumeIntegral<std::uint64_t>() >> 1);
-        run.results.push_back(TestResult{entry, std::move(outcome), duration, std::move(output)});
+        run.results.push_back(TestResult{entry, std::move(outcome), duration, std::move(output), {}, {}});
     }
     return run;
 }
