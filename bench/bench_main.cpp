@@ -161,6 +161,28 @@ std::chrono::nanoseconds sleeps_from_two_threads(std::size_t count) {
     });
 }
 
+// Per result, what the JUnit file must write: a testcase line over the closing tags together with new ones, then
+// the opening line with the counts, each a positioned write into a file at `path`.
+std::chrono::nanoseconds positioned_writes_floor(const std::string& path, std::size_t count) {
+    const std::string testcase = "<testcase classname=\"unknown\" name=\"t0000000\" time=\"0.000001433\"/>\n"
+                                 "<system-out/><system-err/></testsuite></testsuites>\n";
+    const std::string opening(390, ' ');
+    const auto floor = best_of([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const auto start = Clock::now();
+        off_t end = 430;
+        for (std::size_t i = 0; i < count; ++i) {
+            (void)!::pwrite(fd, testcase.data(), testcase.size(), end);
+            end += 67;
+            (void)!::pwrite(fd, opening.data(), opening.size(), 39);
+        }
+        const auto spent = std::chrono::nanoseconds(Clock::now() - start);
+        ::close(fd);
+        return spent;
+    });
+    return floor / count;
+}
+
 bool report(bool met) {
     std::printf("  %s\n", met ? "ok" : "MISSED");
     return met;
@@ -186,7 +208,8 @@ int main() {
     std::printf("(a) %zu trivial tests, default settings: %.1f us per test = %.2f x floor (bound 1.0)",
                 trivial_count, microseconds(per_test), ratio_a);
     all_met &= report(ratio_a <= 1.0);
-    // The JUnit file beside the console: each result is written into the file in place (two positioned writes).
+    // The JUnit file beside the console: each result is written into the file in place, a testcase over the
+    // closing tags and the opening with the counts, against the run without one plus those two writes.
     char junit_directory[] = "/tmp/proctor_bench_XXXXXX";
     if (mkdtemp(junit_directory) == nullptr) throw std::runtime_error("cannot create a temporary directory");
     const std::string junit_file = std::string(junit_directory) + "/junit.xml";
@@ -197,14 +220,16 @@ int main() {
         }
         return cost.wall;
     });
+    const auto junit_writes = positioned_writes_floor(junit_file, trivial_count);
     ::unlink(junit_file.c_str());
     ::rmdir(junit_directory);
     const auto junit_per_test = (junit_run - empty_run) / trivial_count;
-    const double ratio_h = microseconds(junit_per_test) / microseconds(per_test);
-    std::printf("(h) %zu trivial tests with a JUnit file: %.1f us per test = %.2f x the same run without one "
-                "(%.2f us more per test; bound 1.3)",
-                trivial_count, microseconds(junit_per_test), ratio_h, microseconds(junit_per_test - per_test));
-    all_met &= report(ratio_h <= 1.3);
+    const double ratio_h = microseconds(junit_per_test) / microseconds(per_test + junit_writes);
+    std::printf("(h) %zu trivial tests with a JUnit file: %.1f us per test = %.2f x the run without one plus two "
+                "positioned writes per test, %.1f + %.1f us (bound 1.1)",
+                trivial_count, microseconds(junit_per_test), ratio_h, microseconds(per_test),
+                microseconds(junit_writes));
+    all_met &= report(ratio_h <= 1.1);
     const auto sequential_run = best_suite_wall("trivial", trivial_count, {"--test-threads", "1"});
     const auto sequential_per_test = (sequential_run - empty_run) / trivial_count;
     const double ratio_f = microseconds(sequential_per_test) / microseconds(sequential_floor);

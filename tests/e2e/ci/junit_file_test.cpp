@@ -125,24 +125,47 @@ TEST_F(JunitFile, OutputAroundTheCaptureStaysOutOfTheFile) {
     EXPECT_EQ(document.find("stray"), std::string::npos) << document;
 }
 
-// A crash during a console run still leaves a whole document naming the test.
-TEST_F(JunitFile, CrashLeavesACompleteDocument) {
-    const e2e::ProgramRun run =
-        run_hostile({"--test-threads", "1", "--exact", "a_plain_failure", "segfaults"}, {{"PROCTOR_JUNIT_FILE", file.string()}});
-    expect_crash_status(run.status, segfault);
-    EXPECT_NE(run.out.find("test result: FAILED. 0 passed; 2 failed;"), std::string::npos) << run.out;
-    const std::string document = e2e::file_bytes(file);
-    EXPECT_EQ(junit_rejected(document), std::nullopt) << document;
-    EXPECT_EQ(testcases_of(document), (std::vector<std::string>{"a_plain_failure failure assert",
-                                                                 "segfaults failure crash"}))
-        << document;
-    EXPECT_NE(document.find("errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" "), std::string::npos)
-        << document;
-    EXPECT_NE(document.find("<failure message=\"the test crashed the process: " + segfault.what + "\" type=\"crash\"/>"
-                            "<system-out><![CDATA[printed before the crash]]>"),
-              std::string::npos)
-        << document;
-    EXPECT_TRUE(document.ends_with("</testsuites>\n")) << document;
+// A crash or a premature exit during a console run still leaves a whole
+// document: the test that ended the process failed with what ended it and
+// its output, and the suite's standard error says what ended the run.
+TEST_F(JunitFile, CrashAndPrematureExitLeaveACompleteDocument) {
+    struct Ending {
+        std::string test;
+        std::string type;
+        std::string message;
+        std::string printed;
+        std::string ended_by;
+    };
+    const std::vector<Ending> endings = {
+        {"segfaults", "crash", "the test crashed the process: " + segfault.what, "printed before the crash",
+         "the process crashed during the run: " + segfault.what},
+        {"exits_zero", "exit", "the test ended the process early: exit() was called (premature exit)",
+         "printed before exit", "the process was ended early during the run: exit() was called (premature exit)"},
+    };
+    for (const Ending& ending : endings) {
+        const e2e::ProgramRun run = run_hostile({"--test-threads", "1", "--exact", "a_plain_failure", ending.test},
+                                                {{"PROCTOR_JUNIT_FILE", file.string()}});
+        if (ending.type == "crash") {
+            expect_crash_status(run.status, segfault);
+        } else {
+            EXPECT_EQ(run.status, intake::ExitStatus::exited(101)) << run.combined();
+        }
+        EXPECT_NE(run.out.find("test result: FAILED. 0 passed; 2 failed;"), std::string::npos) << run.out;
+        const std::string document = e2e::file_bytes(file);
+        EXPECT_EQ(junit_rejected(document), std::nullopt) << document;
+        EXPECT_EQ(testcases_of(document), (std::vector<std::string>{"a_plain_failure failure assert",
+                                                                     ending.test + " failure " + ending.type}))
+            << document;
+        EXPECT_NE(document.find("errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" "), std::string::npos)
+            << document;
+        EXPECT_NE(document.find("<failure message=\"" + ending.message + "\" type=\"" + ending.type +
+                                "\"/><system-out><![CDATA[" + ending.printed + "]]>"),
+                  std::string::npos)
+            << document;
+        EXPECT_TRUE(document.ends_with("<system-err><![CDATA[" + ending.ended_by +
+                                       "]]></system-err></testsuite></testsuites>\n"))
+            << document;
+    }
 }
 
 TEST_F(JunitFile, PathThatCannotBeCreatedStopsBeforeAnythingRuns) {
