@@ -293,9 +293,9 @@ KilledRun run_killed_after(const e2e::ScratchDirectory& scratch, std::size_t res
     return killed;
 }
 
-// kill -9 (TerminateProcess on Windows) at several moments of a run: right
-// after the first result, in the middle, and once every quick test has
-// finished while the last one waits. The file is a valid document every time,
+// kill -9 (TerminateProcess on Windows) at several moments of a run: once the
+// log holds the first result, half of the quick tests, and all of them while
+// the last test waits. The file is a valid document every time,
 // holding every result the console had shown; it can hold one more, whose
 // console line the kill came before, and its counts can be those of the
 // result before the last, when the kill fell between the two writes of a
@@ -316,7 +316,8 @@ TEST_F(JunitFile, KilledAtAnyMomentLeavesEveryResultReportedBefore) {
         const std::vector<std::string> in_file = testcases_of(killed.document);
         const std::set<std::string> kept(in_file.begin(), in_file.end());
         EXPECT_EQ(kept.size(), in_file.size()) << "a testcase written twice\n" << killed.document;
-        EXPECT_GE(shown.size(), results) << killed.out;
+        // Each result goes to the file before the log and the console.
+        EXPECT_GE(kept.size(), results) << killed.document;
         for (const std::string& test : shown) EXPECT_EQ(kept.count(test), 1u) << test << " is not in the file";
         EXPECT_LE(kept.size(), shown.size() + 1) << killed.document;
         const std::string tests = suite_count(killed.document, "tests");
