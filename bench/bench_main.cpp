@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <functional>
@@ -107,8 +108,9 @@ std::thread named_thread() {
     return std::thread([] { pthread_setname_np(pthread_self(), "t0000000"); });
 }
 
-// Creating and joining named threads two at a time, and one written result line per thread.
-std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
+// Creating and joining named threads two at a time, and one written result line per thread; `per_result`, when
+// given, runs beside each line.
+std::chrono::nanoseconds thread_and_line_floor(std::size_t count, const std::function<void()>& per_result = {}) {
     const int null_output = ::open("/dev/null", O_WRONLY);
     const std::string line = "test t0000000 ... ok\n";
     const auto floor = best_of([&] {
@@ -117,8 +119,10 @@ std::chrono::nanoseconds thread_and_line_floor(std::size_t count) {
             std::thread first = named_thread();
             std::thread second = named_thread();
             first.join();
+            if (per_result) per_result();
             (void)!::write(null_output, line.data(), line.size());
             second.join();
+            if (per_result) per_result();
             (void)!::write(null_output, line.data(), line.size());
         }
         return std::chrono::nanoseconds(Clock::now() - start);
@@ -160,6 +164,23 @@ std::chrono::nanoseconds sleeps_from_two_threads(std::size_t count) {
     });
 }
 
+// What the JUnit file writes per result, at the pace of the floor above: a testcase line over the closing tags
+// together with new ones, then the opening line with the counts, each a positioned write into a file at `path`.
+std::chrono::nanoseconds thread_line_and_junit_writes_floor(const std::string& path, std::size_t count) {
+    const std::string testcase = "<testcase classname=\"unknown\" name=\"t0000000\" time=\"0.000001433\"/>\n"
+                                 "<system-out/><system-err/></testsuite></testsuites>\n";
+    const std::string opening(390, ' ');
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    off_t end = 430;
+    const auto floor = thread_and_line_floor(count, [&] {
+        (void)!::pwrite(fd, testcase.data(), testcase.size(), end);
+        end += 67;
+        (void)!::pwrite(fd, opening.data(), opening.size(), 39);
+    });
+    ::close(fd);
+    return floor;
+}
+
 bool report(bool met) {
     std::printf("  %s\n", met ? "ok" : "MISSED");
     return met;
@@ -185,6 +206,30 @@ int main() {
     std::printf("(a) %zu trivial tests, default settings: %.1f us per test = %.2f x floor (bound 1.0)",
                 trivial_count, microseconds(per_test), ratio_a);
     all_met &= report(ratio_a <= 1.0);
+    // The JUnit file beside the console: each result is written into the file in place, a testcase over the
+    // closing tags and the opening with the counts: the run may cost what those two writes add to the floor's
+    // loop, and little more.
+    char junit_directory[] = "/tmp/proctor_bench_XXXXXX";
+    if (mkdtemp(junit_directory) == nullptr) throw std::runtime_error("cannot create a temporary directory");
+    const std::string junit_file = std::string(junit_directory) + "/junit.xml";
+    const auto junit_run = best_of([&] {
+        const ChildCost cost = run_suite("trivial", trivial_count, {}, {{"PROCTOR_JUNIT_FILE", junit_file}});
+        if (cost.exit_code != 0) {
+            std::fprintf(stderr, "warning: trivial suite with a JUnit file exited with %d\n", cost.exit_code);
+        }
+        return cost.wall;
+    });
+    const auto floor_with_writes = thread_line_and_junit_writes_floor(junit_file, trivial_count);
+    ::unlink(junit_file.c_str());
+    ::rmdir(junit_directory);
+    const auto junit_per_test = (junit_run - empty_run) / trivial_count;
+    const auto writes_cost = floor_with_writes > floor ? floor_with_writes - floor : std::chrono::nanoseconds(0);
+    const double ratio_h = microseconds(junit_per_test) / microseconds(per_test + writes_cost);
+    std::printf("(h) %zu trivial tests with a JUnit file: %.1f us per test = %.2f x the run without one plus what "
+                "two positioned writes per result add to the floor, %.1f + %.1f us (bound 1.1)",
+                trivial_count, microseconds(junit_per_test), ratio_h, microseconds(per_test),
+                microseconds(writes_cost));
+    all_met &= report(ratio_h <= 1.1);
     const auto sequential_run = best_suite_wall("trivial", trivial_count, {"--test-threads", "1"});
     const auto sequential_per_test = (sequential_run - empty_run) / trivial_count;
     const double ratio_f = microseconds(sequential_per_test) / microseconds(sequential_floor);

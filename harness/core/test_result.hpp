@@ -16,6 +16,14 @@ struct TestResult {
     TestOutcome outcome;
     std::optional<std::chrono::nanoseconds> duration;  // only when time limits are configured and the body ran
     std::string output;                                // captured bytes; empty when capture is off
+    // How long the body ran, measured whatever the options say; zero when it
+    // did not run. Only the JUnit file shows it unasked: the other reports
+    // show `duration`, which the options gate.
+    std::chrono::nanoseconds run_time{};
+    // For a plain failure (Kind::failed): the whole text the test failed with,
+    // its recorded check failures and then its stop. The captured output holds
+    // it as a failure report; the JUnit file also makes it the failure's message.
+    std::string failure_text;
 };
 
 }  // namespace proctor

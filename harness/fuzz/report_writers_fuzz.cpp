@@ -1,8 +1,9 @@
 // Feeds arbitrary names, messages and captured outputs through the JSON and
-// JUnit writers. Every JSON line must be one strict JSON object whose texts
-// read back as the lossy UTF-8 of what went in; every JUnit document must be
-// well-formed XML with one testcase per written result, whose names and
-// output read back unchanged whenever XML can carry them as they are.
+// JUnit writers and the JUnit file's pieces. Every JSON line must be one
+// strict JSON object whose texts read back as the lossy UTF-8 of what went in;
+// every JUnit document must be well-formed XML with one testcase per written
+// result, whose names, output and failure messages read back unchanged
+// whenever XML can carry them as they are.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <proctor/utf8.hpp>
 
 #include "report/json_writer.hpp"
+#include "report/junit_file_text.hpp"
 #include "report/junit_writer.hpp"
 #include "testing/json_line_reader.hpp"
 #include "testing/recording_output_stream.hpp"
@@ -90,7 +92,10 @@ FuzzRun consume_run(FuzzedDataProvider& data) {
         entry.source_file = keep(run, consume_text(data, 4));
         std::optional<std::chrono::nanoseconds> duration;
         if (data.ConsumeBool()) duration = std::chrono::nanoseconds(data.ConsumeIntegral<std::uint64_t>() >> 1);
-        run.results.push_back(TestResult{entry, std::move(outcome), duration, std::move(output)});
+        const std::chrono::nanoseconds run_time(data.ConsumeIntegral<std::uint64_t>() >> 1);
+        std::string failure_text = outcome.kind() == TestOutcome::Kind::failed ? consume_text(data, 32) : "";
+        run.results.push_back(
+            TestResult{entry, std::move(outcome), duration, std::move(output), run_time, std::move(failure_text)});
     }
     return run;
 }
@@ -201,6 +206,38 @@ void run_junit(const FuzzRun& run) {
     }
 }
 
+// The JUnit file's document built from its pieces, the opening at its fixed size.
+void run_junit_file_text(const FuzzRun& run) {
+    constexpr std::string_view timestamp = "2024-02-29T23:59:58Z";
+    std::string document(junit_file_declaration);
+    StringSink sink(document);
+    put_junit_opening(sink, JunitSuiteCounts{run.results.size(), 0, 0, 0, {}}, timestamp,
+                      junit_opening_room(timestamp));
+    for (const TestResult& result : run.results) put_junit_file_testcase(sink, result, result.output, TimeLimits{});
+    put_junit_file_tail(sink, run.results.empty() ? std::string_view{} : run.results.front().output);
+
+    const auto root = testing::read_xml_document(document);
+    require(root.has_value(), "a file document that is not well-formed", document);
+    require(root->name == "testsuites" && root->children.size() == 1, "an unexpected root", document);
+    const auto& cases = root->children[0].children;
+    require(cases.size() == run.results.size() + 2, "a testcase count that does not match the results", document);
+    for (std::size_t i = 0; i < run.results.size(); ++i) {
+        const TestResult& result = run.results[i];
+        const TestOutcome::Kind kind = result.outcome.kind();
+        if (kind != TestOutcome::Kind::failed && kind != TestOutcome::Kind::failed_with_message) continue;
+        std::string_view text = result.failure_text.empty() ? "the test failed" : std::string_view(result.failure_text);
+        if (kind == TestOutcome::Kind::failed_with_message) text = result.outcome.message();
+        const FailureMessage message = failure_message_of(text);
+        const std::string expected = std::string(message.head) + (message.cut ? " ..." : "");
+        require(!cases[i].children.empty() && cases[i].children[0].name == "failure", "a failure without its element",
+                document);
+        if (carried_unchanged(expected)) {
+            require(*cases[i].children[0].attribute("message") == expected, "a message that reads back changed",
+                    document);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace proctor
 
@@ -212,5 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const proctor::FuzzRun run = proctor::consume_run(data);
     proctor::run_json(run);
     proctor::run_junit(run);
+    proctor::run_junit_file_text(run);
     return 0;
 }

@@ -10,6 +10,11 @@
 #include "platform/windows_error.hpp"
 
 namespace proctor::platform {
+namespace {
+
+HANDLE handle_of(int fd) noexcept { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+}  // namespace
 
 // The handle is not inheritable, so child processes never hold the file open.
 IoResult<int> open_file_for_writing(const std::string& path) {
@@ -32,5 +37,42 @@ IoStatus remove_file(const std::string& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
     return windows_io_error(error);
 }
+
+// Only a file on disk: the null device and consoles are character devices,
+// pipes are pipes.
+bool takes_positioned_writes(int fd) {
+    const HANDLE handle = handle_of(fd);
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// The handle is synchronous: WriteFile with an offset in the OVERLAPPED
+// structure writes there and returns when it is done.
+unsigned long write_all_at(int fd, std::uint64_t offset, std::string_view bytes) noexcept {
+    const HANDLE handle = handle_of(fd);
+    if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+    while (!bytes.empty()) {
+        const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), chunk, &written, &at)) return GetLastError();
+        if (written == 0) return ERROR_DISK_FULL;
+        bytes.remove_prefix(written);
+        offset += written;
+    }
+    return 0;
+}
+
+unsigned long set_file_size(int fd, std::uint64_t size) noexcept {
+    const HANDLE handle = handle_of(fd);
+    if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end)) return GetLastError();
+    return 0;
+}
+
+IoError file_error(unsigned long code) { return windows_io_error(code); }
 
 }  // namespace proctor::platform

@@ -15,6 +15,7 @@ struct RunningTest {
     std::string_view output;   // what it had captured so far
     std::string_view message;  // why it is reported as failed
     std::uint64_t start_order = 0;
+    std::chrono::nanoseconds started_at{};  // since the run started
 };
 
 // A run that the process cannot finish (a test ended the process, or it
@@ -27,6 +28,9 @@ struct AbruptEnding {
     // Room for sorting names without allocating: at least as many entries as
     // the run has tests (RunReporter provides it).
     std::span<std::string_view> names;
+    // What ended the run, for a report that has no running test to name it:
+    // "the process crashed during the run: signal SIGSEGV (...)".
+    std::string_view description;
 };
 
 }  // namespace proctor

@@ -46,8 +46,8 @@ const std::vector<TestResult> finished = {
 
 // Running when it ended, with output a report must escape or mend.
 const std::vector<RunningTest> running_tests = {
-    {&charlie, "half a line, ]]> <?x?> & \xff", crashed, 0},
-    {&bravo, "", bystander, 1},
+    {&charlie, "half a line, ]]> <?x?> & \xff", crashed, 0, {}},
+    {&bravo, "", bystander, 1, {}},
 };
 
 struct Ending {
@@ -102,7 +102,7 @@ Ending abrupt_end(const Case& c, std::span<const RunningTest> running, std::stri
     report_until_the_end(*reporter, running);
     std::string ending;
     StringSink sink(ending);
-    reporter->write_abrupt_ending(sink, AbruptEnding{running, failure_type, elapsed, {}});
+    reporter->write_abrupt_ending(sink, AbruptEnding{running, failure_type, elapsed, {}, {}});
     return {console.text() + ending, read_file(dir.file("run.log")).value_or("<unreadable>")};
 }
 
@@ -137,7 +137,7 @@ TEST(AbruptEnding, WithNoTestRunningTheRunStillFails) {
         EXPECT_EQ(reporter.on_result(passed), std::nullopt);
         std::string ending;
         StringSink sink(ending);
-        reporter.write_abrupt_ending(sink, AbruptEnding{{}, "crash", elapsed, {}});
+        reporter.write_abrupt_ending(sink, AbruptEnding{{}, "crash", elapsed, {}, {}});
         return ending;
     };
     EXPECT_EQ(end_after_one_pass(OutputFormat::pretty),

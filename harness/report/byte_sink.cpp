@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/utf8_sequence.hpp"
+#include "platform/file.hpp"
 #include "platform/process.hpp"
 
 namespace proctor {
@@ -21,6 +22,30 @@ void EndingSink::put(std::string_view bytes) {
 void EndingSink::flush() noexcept {
     (void)platform::write_all_at_end(fd_, std::string_view(buffer_, used_));
     used_ = 0;
+}
+
+void PositionedSink::put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (bytes.size() > buffer_.size()) {
+        (void)finish();
+        write(bytes);
+        return;
+    }
+    if (bytes.size() > buffer_.size() - used_) (void)finish();
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+unsigned long PositionedSink::finish() noexcept {
+    const std::size_t gathered = used_;
+    used_ = 0;
+    write(std::string_view(buffer_.data(), gathered));
+    return error_;
+}
+
+void PositionedSink::write(std::string_view bytes) noexcept {
+    if (error_ == 0 && !bytes.empty()) error_ = platform::write_all_at(fd_, written_to_, bytes);
+    written_to_ += bytes.size();
 }
 
 void put_decimal(ByteSink& out, std::uint64_t value) {

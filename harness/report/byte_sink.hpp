@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,33 @@ private:
     int fd_;
     std::size_t used_ = 0;
     char buffer_[4096];
+};
+
+// Puts bytes into a file from `offset` on, with positioned writes
+// (platform::write_all_at), through a buffer its owner provides: puts are
+// gathered and go out together when the buffer is full and at finish(); a put
+// larger than the buffer is written as it stands. With a buffer on the stack
+// it is safe in a signal handler. After a failed write further puts are dropped.
+class PositionedSink final : public ByteSink {
+public:
+    PositionedSink(int fd, std::uint64_t offset, std::span<char> buffer)
+        : fd_(fd), written_to_(offset), buffer_(buffer) {}
+
+    void put(std::string_view bytes) override;
+    // Writes what is gathered. Answers 0, or the error code of the first write
+    // that failed (platform::file_error tells what it means).
+    unsigned long finish() noexcept;
+    // Where the file's bytes end once everything put so far is written.
+    std::uint64_t end() const { return written_to_ + used_; }
+
+private:
+    void write(std::string_view bytes) noexcept;
+
+    int fd_;
+    std::uint64_t written_to_;
+    std::span<char> buffer_;
+    std::size_t used_ = 0;
+    unsigned long error_ = 0;
 };
 
 // The number in decimal digits.

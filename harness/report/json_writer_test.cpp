@@ -17,7 +17,7 @@ constexpr TestEntry plain = test("t", VoidTestFunction{nullptr});
 
 TestResult result_of(const TestEntry& entry, TestOutcome outcome, std::optional<nanoseconds> duration = std::nullopt,
                      std::string output = "") {
-    return TestResult{entry, std::move(outcome), duration, std::move(output)};
+    return TestResult{entry, std::move(outcome), duration, std::move(output), {}, {}};
 }
 
 TEST(JsonWriter, ListsThisProgramsTests) {

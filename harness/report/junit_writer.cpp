@@ -17,13 +17,6 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(white_space) - first + 1);
 }
 
-// The names as views into the entry's name or static text, so that an abrupt
-// ending can use them without allocating.
-struct TestcaseNameViews {
-    std::string_view classname;
-    std::string_view name;
-};
-
 TestcaseNameViews unit_names(std::string_view name) {
     const auto last_separator = name.rfind("::");
     if (last_separator == std::string_view::npos) return {top_level_classname, name};
@@ -36,27 +29,6 @@ TestcaseNameViews doc_names(std::string_view name) {
     const bool two_parts = split != std::string_view::npos && name.find(separator, split + separator.size()) == std::string_view::npos;
     if (!two_parts) return {doc_fallback_classname, name};
     return {trim(name.substr(0, split)), trim(name.substr(split + separator.size()))};
-}
-
-TestcaseNameViews testcase_name_views(const TestEntry& entry) {
-    switch (entry.kind) {
-        case TestKind::unit: return unit_names(entry.name);
-        case TestKind::integration: return {"integration", entry.name};
-        case TestKind::doc: return doc_names(entry.name);
-        case TestKind::unknown: break;
-    }
-    return {"unknown", entry.name};
-}
-
-// `<testcase classname="C" name="N" time="`, with the classname after `classname_prefix`.
-void put_testcase_start(ByteSink& out, const TestEntry& entry, std::string_view classname_prefix = {}) {
-    const TestcaseNameViews names = testcase_name_views(entry);
-    out.put("<testcase classname=\"");
-    out.put(classname_prefix);
-    put_xml_attribute_text(out, names.classname);
-    out.put("\" name=\"");
-    put_xml_attribute_text(out, names.name);
-    out.put("\" time=\"");
 }
 
 // The failure element (attributes from `message` when there is one, then
@@ -139,6 +111,26 @@ constexpr std::string_view suite_end_pieces[] = {"<system-out/>", "<system-err/>
 
 }  // namespace
 
+TestcaseNameViews testcase_name_views(const TestEntry& entry) {
+    switch (entry.kind) {
+        case TestKind::unit: return unit_names(entry.name);
+        case TestKind::integration: return {"integration", entry.name};
+        case TestKind::doc: return doc_names(entry.name);
+        case TestKind::unknown: break;
+    }
+    return {"unknown", entry.name};
+}
+
+void put_testcase_start(ByteSink& out, const TestEntry& entry, std::string_view classname_prefix) {
+    const TestcaseNameViews names = testcase_name_views(entry);
+    out.put("<testcase classname=\"");
+    out.put(classname_prefix);
+    put_xml_attribute_text(out, names.classname);
+    out.put("\" name=\"");
+    put_xml_attribute_text(out, names.name);
+    out.put("\" time=\"");
+}
+
 TestcaseNames testcase_names(const TestEntry& entry) {
     const TestcaseNameViews names = testcase_name_views(entry);
     return {std::string(names.classname), std::string(names.name)};
@@ -162,7 +154,7 @@ IoStatus JunitWriter::on_result(const TestResult& result, const RunTally& tally)
     const TestOutcome::Kind kind = result.outcome.kind();
     if (kind == TestOutcome::Kind::ignored) return {};
     const std::vector<TestOutput>* const list = tally.list_for(kind);
-    results_.push_back(KeptResult{TestResult{result.entry, result.outcome, result.duration, {}},
+    results_.push_back(KeptResult{TestResult{result.entry, result.outcome, result.duration, {}, {}, {}},
                                   list != nullptr ? list->size() : not_listed});
     return {};
 }

@@ -21,6 +21,18 @@ struct TestcaseNames {
 //   unknown      ("unknown", E)
 TestcaseNames testcase_names(const TestEntry& entry);
 
+// The same names as views into the entry's name or static text, so that an
+// abrupt ending can use them without allocating.
+struct TestcaseNameViews {
+    std::string_view classname;
+    std::string_view name;
+};
+TestcaseNameViews testcase_name_views(const TestEntry& entry);
+
+// `<testcase classname="C" name="N" time="`, with `classname_prefix` before the
+// classname; allocates nothing. Both JUnit documents start their testcases so.
+void put_testcase_start(ByteSink& out, const TestEntry& entry, std::string_view classname_prefix = {});
+
 // The program's top level, for unit tests registered outside any "::" path.
 inline constexpr std::string_view top_level_classname = "suite";
 // For doc tests whose name is not "path - item".

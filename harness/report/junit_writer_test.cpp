@@ -22,7 +22,7 @@ TestEntry integration(std::string_view name) {
 
 TestResult result_of(const TestEntry& entry, TestOutcome outcome, std::optional<nanoseconds> duration = std::nullopt,
                      std::string output = "") {
-    return TestResult{entry, std::move(outcome), duration, std::move(output)};
+    return TestResult{entry, std::move(outcome), duration, std::move(output), {}, {}};
 }
 
 RunTally tally_of(std::uint64_t total, std::uint64_t failed) {
@@ -214,7 +214,7 @@ TEST(JunitWriter, WritesTheOutputTheTallyLists) {
 
     std::string abrupt;
     StringSink abrupt_sink(abrupt);
-    writer.write_abrupt_ending(abrupt_sink, tally, AbruptEnding{{}, "crash", std::chrono::seconds(1), {}});
+    writer.write_abrupt_ending(abrupt_sink, tally, AbruptEnding{{}, "crash", std::chrono::seconds(1), {}, {}});
     ASSERT_TRUE(writer.on_run_finish(tally).ok());
     for (const std::string& document : {out.text(), abrupt}) {
         EXPECT_NE(document.find(R"(<failure type="assert"/><system-out><![CDATA[as listed]]></system-out>)"),

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/process.hpp"
 #include "report/junit_file.hpp"
 #include "report/log_file.hpp"
 
@@ -36,7 +37,10 @@ IoStatus RunReporter::on_run_start(std::uint64_t test_count, std::optional<std::
     tally_.total = test_count;
     abrupt_names_.resize(test_count);
     if (auto error = writer_->on_run_start(test_count, shuffle_seed)) return error;
-    if (junit_file_) return junit_file_->on_run_start(test_count, shuffle_seed);
+    if (junit_file_) {
+        started_ = std::chrono::steady_clock::now();
+        return junit_file_->on_run_start(platform::system_time_since_epoch());
+    }
     return {};
 }
 
@@ -45,13 +49,15 @@ IoStatus RunReporter::on_test_start(const TestEntry& entry) { return writer_->on
 IoStatus RunReporter::on_timeout(const TestEntry& entry) { return writer_->on_timeout(entry); }
 
 IoStatus RunReporter::on_result(TestResult result) {
+    if (junit_file_) {
+        if (auto error = junit_file_->on_result(result, tally_, std::chrono::steady_clock::now() - started_)) {
+            return error;
+        }
+    }
     if (log_) {
         if (auto error = log_->write_result(result)) return error;
     }
     if (auto error = writer_->on_result(result, tally_)) return error;
-    if (junit_file_) {
-        if (auto error = junit_file_->on_result(result, tally_)) return error;
-    }
     add_to_tally(tally_, std::move(result));
     return {};
 }
@@ -70,10 +76,10 @@ IoResult<bool> RunReporter::on_run_finish(std::chrono::nanoseconds elapsed) {
 }
 
 void RunReporter::write_abrupt_ending(ByteSink& report, AbruptEnding ending) {
+    if (junit_file_) junit_file_->write_abrupt_ending(tally_, ending);
     if (log_) log_->write_abrupt_lines(ending.running);
     ending.names = abrupt_names_;
     writer_->write_abrupt_ending(report, tally_, ending);
-    if (junit_file_) junit_file_->write_abrupt_ending(tally_, ending);
 }
 
 }  // namespace proctor

@@ -18,9 +18,10 @@ namespace proctor {
 
 class LogFile;
 
-// Turns each report call of a run into a log line, a writer call, a call of
-// the JUnit file's writer when there is one, and a tally update, in that
-// order; a failed step ends the call with its error.
+// Turns each report call of a run into a call of the JUnit file when there is
+// one, a log line, a writer call and a tally update, in that order (so that
+// the file never holds less than the console shows); a failed step ends the
+// call with its error.
 class RunReporter {
 public:
     // Opens (creates or empties) the log file when one is configured;
@@ -42,10 +43,10 @@ public:
     // gets std::logic_error.
     IoResult<bool> on_run_finish(std::chrono::nanoseconds elapsed);
 
-    // The process is ending in the middle of the run: the log gets a failed
-    // line for each running test, `report` (where the writer's output goes)
-    // what the writer needs to finish the report, and the JUnit file the rest
-    // of its document. For a signal handler, at a moment when no other call of
+    // The process is ending in the middle of the run: the JUnit file gets the
+    // rest of its document, the log a failed line for each running test, and
+    // `report` (where the writer's output goes) what the writer needs to
+    // finish the report. For a signal handler, at a moment when no other call of
     // this reporter is under way: allocates nothing, takes no lock.
     // `ending.names` is filled in here.
     void write_abrupt_ending(ByteSink& report, AbruptEnding ending);
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<ReportWriter> writer_;
     std::unique_ptr<LogFile> log_;
     std::unique_ptr<JunitFile> junit_file_;
+    std::chrono::steady_clock::time_point started_;  // when the run started, for the JUnit file
     RunTally tally_;
     bool fail_fast_ = false;
     // Room to sort names in an abrupt ending: one per test of the run.

@@ -106,11 +106,11 @@ TEST(RunReporter, AbruptEndingLogsTheRunningTestsAndGivesTheWriterRoomForEveryNa
     EXPECT_EQ(reporter->on_run_start(3, std::nullopt), std::nullopt);
     EXPECT_EQ(reporter->on_result(result_of(a, TestOutcome::ok())), std::nullopt);
 
-    const RunningTest running[] = {{&b, "b printed", "the test crashed the process: signal X", 0},
-                                   {&c, "", "the process crashed while the test ran: signal X", 1}};
+    const RunningTest running[] = {{&b, "b printed", "the test crashed the process: signal X", 0, {}},
+                                   {&c, "", "the process crashed while the test ran: signal X", 1, {}}};
     std::string report;
     StringSink sink(report);
-    reporter->write_abrupt_ending(sink, AbruptEnding{running, "crash", std::chrono::seconds(1), {}});
+    reporter->write_abrupt_ending(sink, AbruptEnding{running, "crash", std::chrono::seconds(1), {}, {}});
     EXPECT_EQ(report, "abrupt ending after 1 passed, 2 running, room for 3 names");
     EXPECT_EQ(read_file(path), "ok a\n"
                                "failed: the test crashed the process: signal X b\n"

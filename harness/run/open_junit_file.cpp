@@ -8,10 +8,11 @@
 
 namespace proctor {
 
-std::unique_ptr<JunitFile> open_junit_file(const Environment& environment) {
+std::unique_ptr<JunitFile> open_junit_file(const Environment& environment,
+                                           const std::optional<TimeLimits>& time_limits) {
     std::unique_ptr<JunitFile> opened;
     const auto create = [&](const std::string& path) -> IoStatus {
-        auto file = JunitFile::create(path);
+        auto file = JunitFile::create(path, time_limits);
         if (!file) return std::move(file).error();
         opened = std::move(file).value();
         return std::nullopt;

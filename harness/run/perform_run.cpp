@@ -90,7 +90,7 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
     const std::optional<TestShard> shard = shard_from(environment);
     touch_shard_status_file(environment);
-    std::unique_ptr<JunitFile> junit_file = open_junit_file(environment);
+    std::unique_ptr<JunitFile> junit_file = open_junit_file(environment, options.time_limits);
     // A JSON or JUnit document goes to a private duplicate of standard output,
     // and while the run lasts whatever else is written to standard output
     // lands on standard error, so that the document stays whole.

@@ -43,7 +43,8 @@ public:
     // Throws std::bad_alloc.
     Slot reserve(std::size_t test_number, const TestEntry& entry) {
         std::list<Room> made;
-        made.push_back(Room{Delivery{test_number, TestResult{entry, TestOutcome::failed(), std::nullopt, {}}}, {}});
+        made.push_back(
+            Room{Delivery{test_number, TestResult{entry, TestOutcome::failed(), std::nullopt, {}, {}, {}}}, {}});
         made.back().failure_text.reserve(failure_text_room);
         std::lock_guard lock(mutex_);
         reserved_.splice(reserved_.end(), made);
@@ -66,7 +67,7 @@ public:
         text.assign(headline.substr(0, failure_text_room));
         text.append(detail.substr(0, failure_text_room - text.size()));
         const TestEntry entry = slot->delivery.result.entry;
-        deliver(slot, TestResult{entry, TestOutcome::failed_with_message(std::move(text)), std::nullopt, {}});
+        deliver(slot, TestResult{entry, TestOutcome::failed_with_message(std::move(text)), std::nullopt, {}, {}, {}});
     }
 
     Delivery receive() {

@@ -119,7 +119,7 @@ RunInProgress::Update::Update(RunInProgress&) {
 RunInProgress::Update::~Update() { updating.store(false); }
 
 void RunInProgress::test_started(const TestEntry& entry, std::shared_ptr<TestContext> test) {
-    running_.push_back(RunningTest{&entry, {}, {}, started_count_++});
+    running_.push_back(RunningTest{&entry, {}, {}, started_count_++, std::chrono::steady_clock::now() - start_});
     tests_.push_back(std::move(test));
 }
 
@@ -176,6 +176,9 @@ void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
     bystander_message.put(crash ? "the process crashed while the test ran: "
                                 : "the process was ended early while the test ran: ");
     put_what(bystander_message, what, crash);
+    FixedText run_message;
+    run_message.put(crash ? "the process crashed during the run: " : "the process was ended early during the run: ");
+    put_what(run_message, what, crash);
 
     // The thread that ends the process works for its test (capture on or off).
     const TestContext* const own_test = current_test();
@@ -196,10 +199,10 @@ void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
             notice.put("test `");
             notice.put(culprit->name);
             notice.put(crash ? "` crashed the process: " : "` ended the process early: ");
+            put_what(notice, what, crash);
         } else {
-            notice.put(crash ? "the process crashed during the run: " : "the process was ended early during the run: ");
+            notice.put(run_message.view());
         }
-        put_what(notice, what, crash);
         std::string_view separator = culprit != nullptr ? "; other tests running: " : "; tests running: ";
         for (const RunningTest& test : running_) {
             if (test.entry == culprit) continue;
@@ -210,8 +213,9 @@ void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
         notice.put("\n");
     }
     EndingSink report(report_fd_);
-    reporter_.write_abrupt_ending(
-        report, AbruptEnding{running_, crash ? "crash" : "exit", std::chrono::steady_clock::now() - start_, {}});
+    reporter_.write_abrupt_ending(report, AbruptEnding{running_, crash ? "crash" : "exit",
+                                                       std::chrono::steady_clock::now() - start_, {},
+                                                       run_message.view()});
 }
 
 }  // namespace proctor

@@ -12,32 +12,42 @@
 namespace proctor {
 
 TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test) {
-    std::optional<std::chrono::nanoseconds> duration;
+    std::chrono::nanoseconds run_time{};
     BodyEnding ending = [&] {
         reset_standard_stream_states();
         TestScope scope(test, settings.capture);
-        if (!settings.time_limits) return call_test_body(entry);
         const auto start = std::chrono::steady_clock::now();
         BodyEnding ended = call_test_body(entry);
-        duration = std::chrono::steady_clock::now() - start;
+        run_time = std::chrono::steady_clock::now() - start;
         return ended;
     }();
     if (settings.after_body != nullptr) settings.after_body();
     ending = with_recorded_failures(std::move(ending), test->finish());
+    std::optional<std::chrono::nanoseconds> duration;
+    if (settings.time_limits) duration = run_time;
     TestOutcome outcome = classify_outcome(entry, ending, settings.time_limits, duration);
-    return TestResult{entry, std::move(outcome), duration, {}};
+    std::string failure_text;
+    if (outcome.kind() == TestOutcome::Kind::failed) failure_text = failure_report_message(ending.payload());
+    return TestResult{entry, std::move(outcome), duration, {}, run_time, std::move(failure_text)};
 }
 
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
     BenchTimer timer(BenchTimer::Mode::measure);
-    const bool stopped = [&] {
+    std::optional<FailurePayload> stop;
+    const auto start = std::chrono::steady_clock::now();
+    {
         reset_standard_stream_states();
         TestScope scope(test, capture);
-        return call_guarded(entry_location(entry), [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
-    }();
-    const bool failed = stopped || !test->finish().empty();
-    TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
-    return TestResult{entry, std::move(outcome), std::nullopt, {}};
+        stop = call_guarded(entry_location(entry), [&] { std::get<BenchFunction>(entry.body)(timer); });
+    }
+    const std::chrono::nanoseconds run_time = std::chrono::steady_clock::now() - start;
+    const BodyEnding ending =
+        with_recorded_failures(stop ? BodyEnding::stopped(std::move(*stop)) : BodyEnding::success(), test->finish());
+    if (ending.failed()) {
+        return TestResult{entry, TestOutcome::failed(), std::nullopt, {}, run_time,
+                          failure_report_message(ending.payload())};
+    }
+    return TestResult{entry, TestOutcome::measured(timer.summary()), std::nullopt, {}, run_time, {}};
 }
 
 }  // namespace proctor

@@ -22,8 +22,9 @@ struct TestRunSettings {
 // The worker body: runs one test on the calling thread with its output
 // captured into `test`'s buffer (when capture is on) and judges how it ended,
 // with the failures its checks recorded in `test` until then; later ones no
-// longer count (see TestContext::finish). The duration is only measured when
-// time limits are configured. The standard streams' error states are cleared
+// longer count (see TestContext::finish). The body's run time is always
+// measured; the result carries it as its duration only when time limits are
+// configured. The standard streams' error states are cleared
 // first, so that a test that left std::cout failed does not silence the tests
 // after it. The captured output stays in `test` until the result is reported
 // (see ReporterEvents in perform_run.cpp): a run that ends abruptly before then
@@ -31,13 +32,13 @@ struct TestRunSettings {
 TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test);
 
 // Measures one benchmark on the calling thread with the same capture rule:
-// Measured with its summary, or Failed when it stopped. No duration; the
-// output stays in `test` as for run_test.
+// Measured with its summary, or Failed when it stopped or a check failed.
+// No duration, but the run time; the output stays in `test` as for run_test.
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test);
 
 // The result of a test that is not run: Ignored, with no duration and no output.
 inline TestResult ignored_result(const TestEntry& entry) {
-    return TestResult{entry, TestOutcome::ignored(), std::nullopt, {}};
+    return TestResult{entry, TestOutcome::ignored(), std::nullopt, {}, {}, {}};
 }
 
 }  // namespace proctor

@@ -90,6 +90,77 @@ std::optional<std::string> checked(std::string_view document, const std::string&
     return rejection(run_with_input(command, document));
 }
 
+// The system's python, where Debian installs python3-junitparser (a python3
+// first on PATH may be another one).
+constexpr const char* junitparser_summary = R"(/usr/bin/python3 -c '
+import sys
+from junitparser import JUnitXml, TestSuite, Failure, Error, Skipped
+def time(value):
+    return "time>0" if value and float(value) > 0 else "time=0"
+def text(value):
+    return "\"" + value.replace("\n", "\\n") + "\""
+try:
+    document = JUnitXml.fromfile(sys.stdin.buffer)
+except Exception as error:
+    print("error: %s" % error)
+    sys.exit(0)
+suites = [document] if isinstance(document, TestSuite) else list(document)
+for suite in suites:
+    print("suite tests=%s failures=%s errors=%s skipped=%s %s timestamp=%s" % (suite.tests, suite.failures,
+          suite.errors, suite.skipped, time(suite.time), "yes" if suite.timestamp else "no"))
+    for case in suite:
+        print("case %s %s %s" % (case.classname, case.name, time(case.time)))
+        for result in case.result:
+            kind = {Failure: "failure", Error: "error", Skipped: "skipped"}[type(result)]
+            line = "  " + kind
+            if result.type is not None:
+                line += " type=" + result.type
+            if result.message is not None:
+                line += " message=" + text(result.message)
+            print(line)
+')";
+
+// junit2json's module, where scripts/setup.sh installs it.
+const std::string junit2json_module = JUNIT_READERS_DIR "/node_modules/junit2json/dist/esm/index.js";
+
+std::string junit2json_summary() {
+    return R"(node --input-type=module -e '
+import { parse } from "file://)" + junit2json_module + R"(";
+const time = (value) => (value > 0 ? "time>0" : "time=0");
+const text = (value) => "\"" + value.replaceAll("\n", "\\n") + "\"";
+const chunks = [];
+for await (const chunk of process.stdin) chunks.push(chunk);
+let document;
+try {
+    document = await parse(Buffer.concat(chunks).toString("utf8"));
+} catch (error) {
+    console.log("error: " + error.message);
+    process.exit(0);
+}
+for (const suite of document.testsuite ?? [document]) {
+    console.log(`suite tests=${suite.tests} failures=${suite.failures} errors=${suite.errors} ` +
+                `skipped=${suite.skipped} ${time(suite.time)} timestamp=${suite.timestamp ? "yes" : "no"}`);
+    for (const testcase of suite.testcase ?? []) {
+        console.log(`case ${testcase.classname} ${testcase.name} ${time(testcase.time)}`);
+        for (const [kind, elements] of [["failure", testcase.failure], ["error", testcase.error],
+                                        ["skipped", testcase.skipped]]) {
+            for (const element of elements ?? []) {
+                let line = "  " + kind;
+                if (element.type !== undefined) line += " type=" + element.type;
+                if (element.message !== undefined) line += " message=" + text(element.message);
+                console.log(line);
+            }
+        }
+    }
+}
+')";
+}
+
+std::optional<std::string> reading_of(const ToolRun& run) {
+    if (run.status == 0) return run.output;
+    return "error: exit status " + std::to_string(run.status) + ": " + run.output;
+}
+
 }  // namespace
 
 bool tool_installed(std::string_view tool) {
@@ -109,6 +180,20 @@ std::optional<std::string> xml_rejected(std::string_view document) {
 
 std::optional<std::string> junit_schema_rejected(std::string_view document) {
     return checked(document, "xmllint --noout --schema '" JUNIT_SCHEMA_PATH "' -", ".junit.xml");
+}
+
+JunitReading junitparser_reading(std::string_view document) {
+    JunitReading reading{"python3-junitparser", std::nullopt};
+    if (run_with_input("/usr/bin/python3 -c \"import junitparser\" 2>/dev/null", "").status != 0) return reading;
+    reading.text = reading_of(run_with_input(junitparser_summary, document));
+    return reading;
+}
+
+JunitReading junit2json_reading(std::string_view document) {
+    JunitReading reading{"junit2json", std::nullopt};
+    if (!tool_installed("node") || !std::filesystem::exists(junit2json_module)) return reading;
+    reading.text = reading_of(run_with_input(junit2json_summary(), document));
+    return reading;
 }
 
 }  // namespace proctor::testing

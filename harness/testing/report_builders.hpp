@@ -44,7 +44,7 @@ inline TestEntry entry_named(std::string_view name) {
 
 inline TestResult result_of(const TestEntry& entry, TestOutcome outcome, std::string output = {},
                             std::optional<std::chrono::nanoseconds> duration = std::nullopt) {
-    return TestResult{entry, std::move(outcome), duration, std::move(output)};
+    return TestResult{entry, std::move(outcome), duration, std::move(output), {}, {}};
 }
 
 // Reports a whole run through a reporter over `writer`, each test started just

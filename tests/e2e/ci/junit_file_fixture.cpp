@@ -1,0 +1,75 @@
+// A harness program for the JUnit file: under `ci::` one test of each thing a
+// CI dashboard shows (a failed check, an expected failure that failed the
+// wrong way, ignored tests with and without a reason, a passing test, a test
+// that takes a second, and, named to run last, a test that crashes the
+// process); under `steady::` 120 tests of a few milliseconds each and, last, a
+// test that waits for a minute, so that a run of them can be killed at any
+// moment while it is still running. All are unit tests, filed under the
+// classname before the last `::`.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <proctor/proctor.hpp>
+
+namespace {
+
+void a_failure() {
+    std::cout << "a_failure printed\n";
+    proctor::check_equal(1 + 1, 3);
+}
+
+void fails_with_the_whole_value() { proctor::fail("the whole value"); }
+
+void does_nothing() {}
+
+void sleeps_a_second() { std::this_thread::sleep_for(std::chrono::seconds(1)); }
+
+// Writes into the first page, which is never mapped. Not through a null
+// pointer, so that a sanitizer's null check lets the fault happen.
+void segfaults() {
+    std::cout << "printed before the crash\n";
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{64});
+    *nowhere = 1;
+}
+
+void sleeps_a_little() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+void waits_a_minute() { std::this_thread::sleep_for(std::chrono::minutes(1)); }
+
+constexpr std::string_view source_file = "tests/e2e/ci/junit_file_fixture";
+
+proctor::TestEntry unit(std::string_view name, proctor::VoidTestFunction body, std::uint64_t line) {
+    return proctor::test(name, body).at(source_file, line, 4).with_kind(proctor::TestKind::unit);
+}
+
+}  // namespace
+
+int main() {
+    std::vector<proctor::TestEntry> entries = {
+        unit("ci::a_failure", &a_failure, 10),
+        unit("ci::an_expected_failure_gone_wrong", &fails_with_the_whole_value, 20).should_fail("half"),
+        unit("ci::ignored_with_reason", &does_nothing, 30).ignored("needs a network"),
+        unit("ci::ignored_without_reason", &does_nothing, 40).ignored(),
+        unit("ci::passes", &does_nothing, 50),
+        unit("ci::sleeps_a_second", &sleeps_a_second, 60),
+        unit("ci::zz_segfaults", &segfaults, 70),
+    };
+    // Zero-filled numbers keep the registry in name order.
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "steady::t%03d", i);
+        names.emplace_back(name);
+    }
+    for (const std::string& name : names) entries.push_back(unit(name, &sleeps_a_little, 80));
+    entries.push_back(unit("steady::zz_waits_a_minute", &waits_a_minute, 90));
+
+    std::vector<const proctor::TestEntry*> registry;
+    for (const proctor::TestEntry& entry : entries) registry.push_back(&entry);
+    proctor::run_registry(registry);
+}
