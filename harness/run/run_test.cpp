@@ -30,13 +30,15 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std
 
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
     BenchTimer timer(BenchTimer::Mode::measure);
-    const bool stopped = [&] {
+    const BodyEnding ending = [&] {
         reset_standard_stream_states();
         TestScope scope(test, capture);
-        return call_guarded(entry_location(entry), [&] { std::get<BenchFunction>(entry.body)(timer); }).has_value();
+        return call_on_test_thread(entry_location(entry), [&] { call_bench_body(entry, timer); });
     }();
-    const bool failed = stopped || !test->finish().empty();
-    TestOutcome outcome = failed ? TestOutcome::failed() : TestOutcome::measured(timer.summary());
+    const bool failed = ending.failed() || !test->finish().empty();
+    TestOutcome outcome = failed                 ? TestOutcome::failed()
+                          : ending.skip_reason() ? TestOutcome::ignored(*ending.skip_reason())
+                                                 : TestOutcome::measured(timer.summary());
     return TestResult{entry, std::move(outcome), std::nullopt, {}};
 }
 

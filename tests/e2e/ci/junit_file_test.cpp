@@ -58,7 +58,7 @@ TEST_F(JunitFile, OwnVariableWinsAndAnyConsoleFormatMayStandBeside) {
     EXPECT_FALSE(std::filesystem::exists(runner_file));
     const std::string document = e2e::file_bytes(file);
     EXPECT_EQ(junit_rejected(document), std::nullopt) << document;
-    EXPECT_NE(document.find("<testcase classname=\"unknown\" name=\"passes\" time=\"0\"/>"), std::string::npos)
+    EXPECT_NE(document.find("<testcase classname=\"suite\" name=\"passes\" time=\"0\"/>"), std::string::npos)
         << document;
 }
 
