@@ -36,6 +36,10 @@ Registration::Registration(const TestEntry& entry) : Registration(OwnedEntry(ent
 
 Registration::Registration(OwnedEntry&& entry) { registered().entries.push_back(std::move(entry)); }
 
+Registration::Registration(std::vector<OwnedEntry>&& entries) {
+    for (OwnedEntry& entry : entries) registered().entries.push_back(std::move(entry));
+}
+
 TestRegistry registered_tests() {
     RegisteredTests& tests = registered();
     if (tests.order.size() != tests.entries.size()) {

@@ -2,6 +2,8 @@
 
 #include <proctor/required_standard.hpp>
 
+#include <vector>
+
 #include <proctor/owned_entry.hpp>
 #include <proctor/test_entry.hpp>
 
@@ -29,6 +31,8 @@ class Registration {
 public:
     Registration(const TestEntry& entry);
     Registration(OwnedEntry&& entry);
+    // Several entries at once, in their order (a table of cases, say).
+    Registration(std::vector<OwnedEntry>&& entries);
     Registration(Registration&&) noexcept = default;
     Registration& operator=(Registration&&) noexcept = default;
     Registration(const Registration&) = delete;
