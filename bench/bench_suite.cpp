@@ -1,5 +1,7 @@
 // A harness program whose registry is made up at start for one measurement:
 //   BENCH_SUITE=trivial  tests that do nothing
+//   BENCH_SUITE=capturing  tests whose bodies are lambdas with a capture, that
+//                        do nothing with it: held by their entries
 //   BENCH_SUITE=sleep    tests that sleep 5 ms each
 //   BENCH_SUITE=spawn    tests that each run a small child with three pipes
 //   BENCH_SUITE=print    tests that each print 1 KiB
@@ -147,11 +149,22 @@ int main() {
         names.emplace_back(name);
     }
     std::vector<proctor::TestEntry> entries;
-    entries.reserve(count);
-    for (const std::string& name : names) entries.push_back(proctor::test(name, body).at("bench/bench_suite.cpp", 1, 1));
+    std::vector<proctor::OwnedEntry> held;
     std::vector<const proctor::TestEntry*> registry;
     registry.reserve(count);
-    for (const proctor::TestEntry& entry : entries) registry.push_back(&entry);
+    if (suite == "capturing") {
+        held.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            held.push_back(proctor::test(names[i], [i] { opaque(i); }).at("bench/bench_suite.cpp", 1, 1));
+        }
+        for (const proctor::OwnedEntry& entry : held) registry.push_back(&entry.entry());
+    } else {
+        entries.reserve(count);
+        for (const std::string& name : names) {
+            entries.push_back(proctor::test(name, body).at("bench/bench_suite.cpp", 1, 1));
+        }
+        for (const proctor::TestEntry& entry : entries) registry.push_back(&entry);
+    }
 
     proctor::run_registry(registry);
 }

@@ -8,7 +8,8 @@
 include(CMakePackageConfigHelpers)
 
 set(proctor_package_directory ${CMAKE_INSTALL_LIBDIR}/cmake/proctor)
-set(proctor_detail_libraries proctor_core proctor_platform proctor_options proctor_term proctor_report proctor_run
+set(proctor_detail_libraries proctor_core proctor_platform proctor_options proctor_term proctor_report proctor_check
+    proctor_run
     proctor_internal)
 foreach(library IN LISTS proctor_detail_libraries)
     string(REPLACE "proctor_" "detail_" export_name ${library})

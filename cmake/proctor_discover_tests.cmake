@@ -12,7 +12,10 @@
 # the list becomes a file of add_test() calls that CTest reads: each test runs
 #   <program> <EXTRA_ARGS>... --exact -- <name>
 # so it selects exactly that test, whatever the name holds. An ignored test is
-# added with the DISABLED property, so CTest shows it as not run. EXTRA_ARGS
+# added with the DISABLED property, so CTest shows it as not run; a test that
+# skips itself when it runs ends with the code of SKIP_RETURN_CODE (77 unless
+# PROPERTIES give another), passed to it as PROCTOR_SKIP_EXIT_CODE in its
+# ENVIRONMENT, so CTest shows it as skipped. EXTRA_ARGS
 # shape the list too: filters, --skip, --ignored and --include-ignored select
 # and enable tests as they would in a run. A program that crashes, ends with
 # an error, outlives the timeout or writes no complete listing fails the build
@@ -183,8 +186,45 @@ string(REPLACE "[" "\\u005b" listing "${listing}")
 string(REPLACE "]" "\\u005d" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
+# A test that skips itself at run time ends its process with the skip code,
+# which CTest shows as skipped: 77 unless PROPERTIES name another
+# SKIP_RETURN_CODE. The program learns the code from its environment, added to
+# the ENVIRONMENT that PROPERTIES give.
+list(LENGTH discovery_PROPERTIES property_words)
+set(skip_code 77)
+set(index 0)
+while(index LESS property_words)
+    list(GET discovery_PROPERTIES ${index} property)
+    math(EXPR index "${index} + 1")
+    list(GET discovery_PROPERTIES ${index} value)
+    math(EXPR index "${index} + 1")
+    if(property STREQUAL "SKIP_RETURN_CODE")
+        set(skip_code "${value}")
+    endif()
+endwhile()
+set(skip_variable "PROCTOR_SKIP_EXIT_CODE=${skip_code}")
+_proctor_quoted_arguments(properties SKIP_RETURN_CODE ${skip_code} WORKING_DIRECTORY "${discovery_WORKING_DIRECTORY}")
+set(environment_given FALSE)
+set(index 0)
+while(index LESS property_words)
+    list(GET discovery_PROPERTIES ${index} property)
+    math(EXPR index "${index} + 1")
+    list(GET discovery_PROPERTIES ${index} value)
+    math(EXPR index "${index} + 1")
+    if(property STREQUAL "ENVIRONMENT")
+        set(value "${value};${skip_variable}")
+        set(environment_given TRUE)
+    endif()
+    _proctor_quoted_argument(quoted_property "${property}")
+    _proctor_quoted_argument(quoted_value "${value}")
+    string(APPEND properties " ${quoted_property} ${quoted_value}")
+endwhile()
+if(NOT environment_given)
+    _proctor_quoted_argument(quoted_value "${skip_variable}")
+    string(APPEND properties " ENVIRONMENT ${quoted_value}")
+endif()
+
 _proctor_quoted_arguments(run_prefix ${discovery_EMULATOR} "${program}" ${discovery_EXTRA_ARGS} --exact --)
-_proctor_quoted_arguments(properties WORKING_DIRECTORY "${discovery_WORKING_DIRECTORY}" ${discovery_PROPERTIES})
 set(script "")
 set(listed 0)
 set(completed "")

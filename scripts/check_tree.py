@@ -5,9 +5,11 @@
 - Code outside harness/ includes only the public headers (<proctor/...>) of the
   harness, never its folders' own headers.
 - Inside the harness, folders include only folders below them:
-  run -> report -> term -> platform -> core, options -> core; testing and fuzz
-  may include anything, and so may unit tests (*_test.cpp) include testing;
-  public headers include only public headers.
+  run -> report -> term -> platform -> core, run -> check -> core,
+  options -> core; testing and fuzz may include anything, unit tests
+  (*_test.cpp) may include testing, and those of check may include run, which
+  gives the checks a test to run in; public headers include only public
+  headers.
 - The tools the tests judge (tools/NAME) share no code with the harness: they
   include none of its headers, public ones included.
 - For each program path given (e.g. build/bin/reminder_ingest): no test-only
@@ -20,7 +22,7 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HARNESS_FOLDERS = ["core", "platform", "options", "term", "report", "run", "testing", "fuzz"]
+HARNESS_FOLDERS = ["core", "platform", "options", "term", "report", "check", "run", "testing", "fuzz"]
 # What each harness folder may include besides itself and the public headers.
 MAY_INCLUDE = {
     "core": set(),
@@ -28,10 +30,13 @@ MAY_INCLUDE = {
     "options": {"core"},
     "term": {"platform", "core"},
     "report": {"term", "platform", "core"},
-    "run": {"report", "options", "term", "platform", "core"},
+    "check": {"core"},
+    "run": {"check", "report", "options", "term", "platform", "core"},
     "testing": set(HARNESS_FOLDERS),
     "fuzz": set(HARNESS_FOLDERS),
 }
+# What the unit tests of a folder may include beyond it.
+TEST_MAY_INCLUDE = {"check": {"run"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 
 
@@ -69,7 +74,7 @@ def main():
                 problems.append(f"{f}: includes the harness's internal header {spelled}")
             elif parts[1] == "include":
                 problems.append(f"{f}: a public header includes the internal header {spelled}")
-            elif f.endswith("_test.cpp") and first == "testing":
+            elif f.endswith("_test.cpp") and (first == "testing" or first in TEST_MAY_INCLUDE.get(parts[1], set())):
                 continue  # a unit test program may use the harness's test-only code
             elif first != parts[1] and first not in MAY_INCLUDE.get(parts[1], set()):
                 problems.append(f"{f}: {parts[1]} may not include {spelled} (layering)")

@@ -28,6 +28,11 @@ inline constexpr std::string_view alternative_total_shards = "GTEST_TOTAL_SHARDS
 inline constexpr std::string_view alternative_shard_index = "GTEST_SHARD_INDEX";
 inline constexpr std::string_view shard_status_file = "TEST_SHARD_STATUS_FILE";
 
+// The exit code of a run in which no test passed, failed or was measured but
+// some were ignored: a test runner's code for "skipped" (CTest's
+// SKIP_RETURN_CODE, set by proctor_discover_tests).
+inline constexpr std::string_view skip_exit_code = "PROCTOR_SKIP_EXIT_CODE";
+
 // A file that receives the run's JUnit document beside the console report;
 // the first is this harness's own name and wins when both are set.
 inline constexpr std::string_view junit_file = "PROCTOR_JUNIT_FILE";

@@ -20,7 +20,13 @@ public:
         outcome.message_ = std::move(message);
         return outcome;
     }
-    static TestOutcome ignored() { return TestOutcome{Kind::ignored}; }
+    // `reason` is the one a test gave when it skipped itself; empty for a test
+    // that did not run, and for a skip without a reason.
+    static TestOutcome ignored(std::string reason = {}) {
+        TestOutcome outcome{Kind::ignored};
+        outcome.message_ = std::move(reason);
+        return outcome;
+    }
     static TestOutcome measured(BenchSummary summary) {
         TestOutcome outcome{Kind::measured};
         outcome.summary_ = summary;
@@ -29,7 +35,9 @@ public:
     static TestOutcome time_limit_exceeded() { return TestOutcome{Kind::time_limit_exceeded}; }
 
     Kind kind() const { return kind_; }
-    // The harness's own reason; only set for failed_with_message.
+    // The harness's own reason for failed_with_message; for ignored, the
+    // reason given when the test skipped itself (see ignore_reason); empty
+    // otherwise.
     const std::string& message() const { return message_; }
     // Only set for measured.
     const BenchSummary& summary() const { return summary_; }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <proctor/test_entry.hpp>
 
@@ -25,5 +26,13 @@ struct TestResult {
     // it as a failure report; the JUnit file also makes it the failure's message.
     std::string failure_text;
 };
+
+// Why an ignored test was ignored, as reports show it: the reason it gave when
+// it skipped itself, else its entry's ignore message; nothing when it has
+// neither.
+inline std::optional<std::string_view> ignore_reason(const TestEntry& entry, const TestOutcome& outcome) {
+    if (!outcome.message().empty()) return outcome.message();
+    return entry.ignore_message;
+}
 
 }  // namespace proctor

@@ -70,7 +70,7 @@ void add_extra_member(EventLine& line, const TestResult& result) {
         case TestOutcome::Kind::failed_with_message: line.text("message", result.outcome.message()); return;
         case TestOutcome::Kind::time_limit_exceeded: line.text("reason", "time limit exceeded"); return;
         case TestOutcome::Kind::ignored:
-            if (result.entry.ignore_message) line.text("message", *result.entry.ignore_message);
+            if (const auto reason = ignore_reason(result.entry, result.outcome)) line.text("message", *reason);
             return;
         default: return;
     }

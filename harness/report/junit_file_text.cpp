@@ -218,7 +218,7 @@ void put_junit_file_tail(ByteSink& out, std::string_view ended_by) {
 }
 
 std::optional<std::string_view> skip_reason(const TestResult& result) {
-    const std::optional<std::string_view>& reason = result.entry.ignore_message;
+    const std::optional<std::string_view> reason = ignore_reason(result.entry, result.outcome);
     if (!reason || reason->empty()) return std::nullopt;
     return reason;
 }

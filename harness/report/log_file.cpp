@@ -14,7 +14,7 @@ std::string result_text(const TestResult& result) {
     case TestOutcome::Kind::failed: return "failed";
     case TestOutcome::Kind::failed_with_message: return "failed: " + result.outcome.message();
     case TestOutcome::Kind::ignored:
-        if (result.entry.ignore_message) return "ignored: " + std::string(*result.entry.ignore_message);
+        if (const auto reason = ignore_reason(result.entry, result.outcome)) return "ignored: " + std::string(*reason);
         return "ignored";
     case TestOutcome::Kind::measured: return bench_summary_text(result.outcome.summary());
     case TestOutcome::Kind::time_limit_exceeded: return "failed (time limit exceeded)";

@@ -58,10 +58,12 @@ IoStatus PrettyWriter::on_result(const TestResult& result, const RunTally&) {
         word = "FAILED";
         word_color = colors::red;
         break;
-    case TestOutcome::Kind::ignored:
-        word = result.entry.ignore_message ? "ignored, " + std::string(*result.entry.ignore_message) : "ignored";
+    case TestOutcome::Kind::ignored: {
+        const auto reason = ignore_reason(result.entry, result.outcome);
+        word = reason ? "ignored, " + std::string(*reason) : "ignored";
         word_color = colors::yellow;
         break;
+    }
     case TestOutcome::Kind::measured:
         word = "bench";
         word_color = colors::cyan;

@@ -42,6 +42,7 @@ void add_to_tally(RunTally& tally, TestResult&& result) {
     if (list == nullptr) return;
     TestOutput listed{std::move(result.entry), std::move(result.output), {}};
     if (kind == TestOutcome::Kind::failed_with_message) listed.note = "note: " + result.outcome.message();
+    if (kind == TestOutcome::Kind::ignored) listed.note = result.outcome.message();
     (tally.*list).push_back(std::move(listed));
 }
 

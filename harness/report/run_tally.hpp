@@ -15,7 +15,8 @@ namespace proctor {
 // A test and its captured output, as the end-of-run sections list them: the
 // output, then the harness's note on a failure with a message ("note: " and
 // the message), which follows the captured bytes directly. The note is kept
-// apart so that the captured bytes are never copied to add it.
+// apart so that the captured bytes are never copied to add it. For a test
+// that skipped itself, which no section lists, the note is its reason.
 struct TestOutput {
     TestEntry entry;
     std::string output;

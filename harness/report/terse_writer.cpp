@@ -88,10 +88,11 @@ IoResult<bool> TerseWriter::on_run_finish(const RunTally& tally) {
 // A run of one ignored test would otherwise hide why it was ignored.
 IoStatus TerseWriter::write_single_ignored_note(const RunTally& tally) {
     if (total_test_count_ != 1 || tally.ignores.size() != 1) return {};
-    const TestEntry& entry = tally.ignores.front().entry;
-    if (!entry.ignore_message) return {};
-    return out_.plain("test: " + std::string(entry.name) + ", ignore_message: " + std::string(*entry.ignore_message) +
-                      "\n\n");
+    const TestOutput& ignored = tally.ignores.front();
+    const std::optional<std::string_view> reason =
+        !ignored.note.empty() ? std::optional<std::string_view>(ignored.note) : ignored.entry.ignore_message;
+    if (!reason) return {};
+    return out_.plain("test: " + std::string(ignored.entry.name) + ", ignore_message: " + std::string(*reason) + "\n\n");
 }
 
 // Each running test gets the failure line it would have had.

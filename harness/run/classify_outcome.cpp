@@ -1,6 +1,6 @@
 #include "run/classify_outcome.hpp"
 
-#include "run/quoted_text.hpp"
+#include "check/quoted_text.hpp"
 #include "run/source_place.hpp"
 
 namespace proctor {
@@ -44,6 +44,7 @@ TestOutcome judge_expectation(const TestEntry& entry, const BodyEnding& ending) 
 TestOutcome classify_outcome(const TestEntry& entry, const BodyEnding& ending,
                              const std::optional<TimeLimits>& time_limits,
                              std::optional<std::chrono::nanoseconds> duration) {
+    if (ending.skip_reason()) return TestOutcome::ignored(*ending.skip_reason());
     TestOutcome outcome = judge_expectation(entry, ending);
     if (outcome.kind() == TestOutcome::Kind::ok && time_limits && time_limits->enforce && duration &&
         *duration >= time_limits->for_kind(entry.kind).critical) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "run/call_test_body.hpp"
+
 namespace proctor {
 namespace {
 
@@ -94,6 +99,14 @@ TEST(ClassifyOutcome, JudgesEndingsAgainstExpectationAndTimeLimits) {
          seconds(120) - nanoseconds(1), TestKind::unknown},
         {"unknown kind at its fixed 120 s", none, BodyEnding::success(), TestOutcome::time_limit_exceeded(),
          limits(true), seconds(120), TestKind::unknown},
+
+        // A skip is ignored with its reason, whatever was expected and however long it took.
+        {"skips", none, BodyEnding::skipped("no network"), TestOutcome::ignored("no network")},
+        {"skips without a reason", none, BodyEnding::skipped(""), TestOutcome::ignored()},
+        {"expected any, skips", any, BodyEnding::skipped("no network"), TestOutcome::ignored("no network")},
+        {"expected text, skips", containing("needle"), BodyEnding::skipped("x"), TestOutcome::ignored("x")},
+        {"skips over the limit", none, BodyEnding::skipped("slow"), TestOutcome::ignored("slow"), limits(true),
+         seconds(5)},
     };
     for (const Case& c : cases) {
         TestEntry entry;
@@ -104,6 +117,27 @@ TEST(ClassifyOutcome, JudgesEndingsAgainstExpectationAndTimeLimits) {
         EXPECT_EQ(outcome.kind(), c.expected.kind()) << c.what;
         EXPECT_EQ(outcome.message(), c.expected.message()) << c.what;
     }
+}
+
+// Failures the checks recorded win over the body's own ending, a skip too.
+TEST(WithRecordedFailures, RecordedFailuresWinOverTheEnding) {
+    const std::vector<std::string> recorded = {"first", "second"};
+    const struct {
+        BodyEnding ending;
+        std::string text;
+    } cases[] = {
+        {BodyEnding::success(), "first\nsecond"},
+        {BodyEnding::skipped("later"), "first\nsecond"},
+        {BodyEnding::stopped(text_payload("then a stop")), "first\nsecond\nthen a stop"},
+        {BodyEnding::stopped(typed_payload("int")), "first\nsecond\nuncaught exception of type `int`"},
+    };
+    for (const auto& c : cases) {
+        const BodyEnding ending = with_recorded_failures(c.ending, recorded);
+        ASSERT_TRUE(ending.failed());
+        EXPECT_FALSE(ending.skip_reason());
+        EXPECT_EQ(ending.payload().text, c.text);
+    }
+    EXPECT_EQ(with_recorded_failures(BodyEnding::skipped("why"), {}).skip_reason(), "why");
 }
 
 }  // namespace

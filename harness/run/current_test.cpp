@@ -2,8 +2,15 @@
 
 #include <atomic>
 
+#include "run/running_test_link.hpp"
+
 namespace proctor {
 namespace {
+
+// Checks reach the tests through this link from the start of the program.
+// Installed here, where the test of each thread is kept: whatever runs a test
+// links this file, and the link with it.
+[[maybe_unused]] const bool link_installed = (install_test_link(running_test_link()), true);
 
 // The innermost TestScope of this thread. A plain pointer: a thread_local with
 // a destructor is unsafe with MinGW-w64, which runs such destructors after it

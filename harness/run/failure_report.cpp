@@ -1,7 +1,6 @@
 #include "run/failure_report.hpp"
 
 #include <atomic>
-#include <cstdlib>
 #include <iostream>
 
 #include "core/environment_names.hpp"
@@ -51,16 +50,6 @@ void write_failure_report(std::string_view message, const SourceLocation& where)
     // One write, so that reports of threads failing at once do not interleave.
     std::cerr.write(report.data(), static_cast<std::streamsize>(report.size()));
     std::cerr.flush();
-}
-
-void fail(std::string message, SourceLocation where) {
-    write_failure_report(message, where);
-#ifdef PROCTOR_ABORT_ON_FAILURE
-    // Built to end the process at the first stop, e.g. to keep a core dump of it.
-    std::abort();
-#else
-    throw TestFailure(std::move(message), where);
-#endif
 }
 
 }  // namespace proctor

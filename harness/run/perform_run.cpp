@@ -85,7 +85,7 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
 
 }  // namespace
 
-IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
+IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
                            ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
     const std::optional<TestShard> shard = shard_from(environment);
@@ -148,7 +148,11 @@ IoResult<bool> perform_run(TestRegistry registry, const RunOptions& options, con
     RunInProgress::Update update(run);
     auto finished = reporter.on_run_finish(std::chrono::steady_clock::now() - start);
     run.finish(finished && finished.value());
-    return finished;
+    if (!finished) return finished.error();
+    if (!finished.value()) return RunVerdict::failed;
+    const RunTally& tally = reporter.tally();
+    return tally.passed == 0 && tally.measured == 0 && tally.ignored != 0 ? RunVerdict::all_ignored
+                                                                           : RunVerdict::passed;
 }
 
 }  // namespace proctor

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <deque>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace proctor {
 namespace {
 
-// The program's registered tests. The entries live in a deque, which keeps
-// their addresses when it grows; `order` points into it, in name order, and
-// is rebuilt when entries were added since (entries only grow, so its size tells).
+// The program's registered tests, each with its texts and body. The entries
+// live in a deque, which keeps their addresses when it grows; `order` points
+// into it, in name order, and is rebuilt when entries were added since
+// (entries only grow, so its size tells).
 struct RegisteredTests {
-    std::deque<TestEntry> entries;
+    std::deque<OwnedEntry> entries;
     std::vector<const TestEntry*> order;
 };
 
@@ -30,8 +32,12 @@ bool comes_before(const TestEntry* left, const TestEntry* right) {
 
 }  // namespace
 
-Registration::Registration(const TestEntry& entry) {
-    registered().entries.push_back(entry);
+Registration::Registration(const TestEntry& entry) : Registration(OwnedEntry(entry)) {}
+
+Registration::Registration(OwnedEntry&& entry) { registered().entries.push_back(std::move(entry)); }
+
+Registration::Registration(std::vector<OwnedEntry>&& entries) {
+    for (OwnedEntry& entry : entries) registered().entries.push_back(std::move(entry));
 }
 
 TestRegistry registered_tests() {
@@ -39,7 +45,7 @@ TestRegistry registered_tests() {
     if (tests.order.size() != tests.entries.size()) {
         tests.order.clear();
         tests.order.reserve(tests.entries.size());
-        for (const TestEntry& entry : tests.entries) tests.order.push_back(&entry);
+        for (const OwnedEntry& entry : tests.entries) tests.order.push_back(&entry.entry());
         std::sort(tests.order.begin(), tests.order.end(), comes_before);
     }
     return tests.order;

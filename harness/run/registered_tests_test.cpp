@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "run/registry_check.hpp"
@@ -65,6 +67,50 @@ TEST(RegisteredTests, SortedByNameThenPlaceWithWhatEachEntryHolds) {
     ASSERT_EQ(again.size(), 7u);
     EXPECT_EQ(again[1]->name, "beta");
     EXPECT_EQ(again[1]->source_file, "src/late");
+}
+
+// Registrations made at run time keep what they were given after the names,
+// messages and callables given to them are gone; Registration moves.
+TEST(RegisteredTests, RegistrationsMadeAtRunTimeOwnWhatTheyWereGiven) {
+    int calls = 0;
+    std::vector<Registration> registrations;
+    {
+        std::string name = "built::";
+        std::string message = "told at run time";
+        for (int row = 0; row < 3; ++row) {
+            registrations.push_back(test(name + std::to_string(row), [row, &calls] { calls += row; }));
+        }
+        registrations.push_back(test(name + "plain", &noop).at(std::string("src/") + "built", 2, 3).ignored(message));
+        std::vector<OwnedEntry> together;
+        together.push_back(OwnedEntry(test("built::described", &noop), [&calls] { return calls; })
+                               .should_fail(message + " (expected)"));
+        registrations.push_back(std::move(together));
+        name.assign(64, 'x');
+        message.assign(64, 'y');
+    }
+    [[maybe_unused]] const Registration moved = std::move(registrations.back());
+    std::vector<const TestEntry*> built;
+    for (const TestEntry* entry : registered_tests()) {
+        if (entry->name.starts_with("built::")) built.push_back(entry);
+    }
+    ASSERT_EQ(built.size(), 5u);
+    EXPECT_EQ(built[0]->name, "built::0");
+    EXPECT_EQ(built[1]->name, "built::1");
+    EXPECT_EQ(built[3]->name, "built::described");
+    EXPECT_EQ(built[3]->failure_expectation.expected_text, "told at run time (expected)");
+    EXPECT_EQ(built[4]->name, "built::plain");
+    EXPECT_EQ(built[4]->source_file, "src/built");
+    EXPECT_EQ(built[4]->ignore_message, "told at run time");
+    EXPECT_EQ(built[4]->end_column, 3u + built[4]->name.size());
+    for (const TestEntry* entry : {built[0], built[1], built[2], built[3]}) {
+        EXPECT_EQ(entry->kind, TestKind::unit) << entry->name;
+        ASSERT_TRUE(std::holds_alternative<CallableTest>(entry->body)) << entry->name;
+        const CallableTest& body = std::get<CallableTest>(entry->body);
+        body.call(body.target);
+    }
+    EXPECT_EQ(calls, 0 + 1 + 2);
+    const CallableTest& counted = std::get<CallableTest>(built[3]->body);
+    EXPECT_EQ(counted.call(counted.target), 3);
 }
 
 }  // namespace

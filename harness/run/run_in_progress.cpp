@@ -28,7 +28,7 @@ std::atomic<RunInProgress*> armed_run{nullptr};
 // Set while the coordinating thread changes the state or writes the report.
 std::atomic<bool> updating{false};
 // Set by the first thread that ends the process during a run; any later one waits for the end.
-std::atomic<bool> ending{false};
+std::atomic<bool> ending_started{false};
 // A failed run has finished: no exit() may end the process with another status now.
 std::atomic<bool> failed_run_finished{false};
 // The process the run belongs to: a child that a test forked shares the hooks
@@ -92,7 +92,7 @@ RunInProgress::RunInProgress(RunReporter& reporter, int report_fd, std::chrono::
     }();
     (void)hooks_registered;
     on_coordinating_thread = true;
-    ending.store(false);
+    ending_started.store(false);
     failed_run_finished.store(false);
     run_process_id.store(platform::current_process_id());
     crash_stack_ = std::make_unique<platform::ThreadCrashStack>();
@@ -110,7 +110,7 @@ RunInProgress::~RunInProgress() {
 
 RunInProgress::Update::Update(RunInProgress&) {
     updating.store(true);
-    if (ending.load() || platform::interrupt_received()) {
+    if (ending_started.load() || platform::interrupt_received()) {
         updating.store(false);
         wait_for_the_end();
     }
@@ -150,7 +150,7 @@ void RunInProgress::finish(bool succeeded) {
 bool RunInProgress::complete_report(std::string_view what, bool crash) noexcept {
     // A fault while this thread writes the ending ends the process as it is.
     if (armed_run.load() == nullptr || ending_on_this_thread || !in_run_process()) return false;
-    if (ending.exchange(true)) wait_for_the_end();
+    if (ending_started.exchange(true)) wait_for_the_end();
     ending_on_this_thread = true;
     // The coordinating thread cannot be waited for by itself.
     if (!on_coordinating_thread) hold_for_interrupt();

@@ -15,6 +15,7 @@
 #include "run/registry_check.hpp"
 #include "run/run_hooks.hpp"
 #include "run/select_tests.hpp"
+#include "run/skip_exit_code.hpp"
 #include "run/standard_streams.hpp"
 #include "run/uncaught_failure.hpp"
 #include "term/open_stdout_terminal.hpp"
@@ -63,14 +64,16 @@ void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
         set_capture_inheritance(true);
         install_uncaught_failure_handler();
     }
-    const auto succeeded = perform_run(registry, options, environment, *terminal,
-                                       use_color(options, platform::stdout_is_terminal(), environment), hooks);
-    if (!succeeded) exit_with_error(succeeded.error().description);
-    if (!succeeded.value()) end_process(failure_status);
+    const std::optional<int> ignored_status = skip_exit_code(environment);
+    const auto verdict = perform_run(registry, options, environment, *terminal,
+                                     use_color(options, platform::stdout_is_terminal(), environment), hooks);
+    if (!verdict) exit_with_error(verdict.error().description);
+    if (verdict.value() == RunVerdict::failed) end_process(failure_status);
     if (capture) {
         set_capture_inheritance(false);
         std::set_terminate(nullptr);
     }
+    if (verdict.value() == RunVerdict::all_ignored && ignored_status) end_process(*ignored_status);
 }
 
 }  // namespace

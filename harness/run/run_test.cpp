@@ -33,21 +33,21 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std
 
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
     BenchTimer timer(BenchTimer::Mode::measure);
-    std::optional<FailurePayload> stop;
     const auto start = std::chrono::steady_clock::now();
-    {
+    const BodyEnding ending = [&] {
         reset_standard_stream_states();
         TestScope scope(test, capture);
-        stop = call_guarded(entry_location(entry), [&] { std::get<BenchFunction>(entry.body)(timer); });
-    }
+        return call_on_test_thread(entry_location(entry), [&] { call_bench_body(entry, timer); });
+    }();
     const std::chrono::nanoseconds run_time = std::chrono::steady_clock::now() - start;
-    const BodyEnding ending =
-        with_recorded_failures(stop ? BodyEnding::stopped(std::move(*stop)) : BodyEnding::success(), test->finish());
-    if (ending.failed()) {
+    const BodyEnding judged = with_recorded_failures(ending, test->finish());
+    if (judged.failed()) {
         return TestResult{entry, TestOutcome::failed(), std::nullopt, {}, run_time,
-                          failure_report_message(ending.payload())};
+                          failure_report_message(judged.payload())};
     }
-    return TestResult{entry, TestOutcome::measured(timer.summary()), std::nullopt, {}, run_time, {}};
+    TestOutcome outcome =
+        ending.skip_reason() ? TestOutcome::ignored(*ending.skip_reason()) : TestOutcome::measured(timer.summary());
+    return TestResult{entry, std::move(outcome), std::nullopt, {}, run_time, {}};
 }
 
 }  // namespace proctor

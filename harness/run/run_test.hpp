@@ -32,8 +32,9 @@ struct TestRunSettings {
 TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std::shared_ptr<TestContext> test);
 
 // Measures one benchmark on the calling thread with the same capture rule:
-// Measured with its summary, or Failed when it stopped or a check failed.
-// No duration, but the run time; the output stays in `test` as for run_test.
+// Measured with its summary, Failed when it stopped or its checks recorded a
+// failure, Ignored when it skipped itself. No duration, but the run time; the
+// output stays in `test` as for run_test.
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test);
 
 // The result of a test that is not run: Ignored, with no duration and no output.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -10,12 +12,14 @@
 
 #include <proctor/bench_timer.hpp>
 #include <proctor/check.hpp>
+#include <proctor/owned_entry.hpp>
+#include <proctor/skip.hpp>
 #include <proctor/spawn_thread.hpp>
 
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
+#include "check/quoted_text.hpp"
 #include "run/failure_report.hpp"
-#include "run/quoted_text.hpp"
 #include "run/standard_streams.hpp"
 
 namespace proctor {
@@ -160,10 +164,91 @@ TEST_F(RunTest, EscapingExceptionsFailWithAReportAtTheEntry) {
     }
 }
 
-TEST_F(RunTest, NonZeroTerminationValueFailsWithoutAReport) {
-    const TestResult result = run(test("returns_two", &returns_two));
-    EXPECT_EQ(result.outcome, TestOutcome::failed());
-    EXPECT_EQ(result.output, "");
+// The code is reported at the entry, so that every report of the failure shows why.
+TEST_F(RunTest, NonZeroTerminationValueFailsWithAReportAtTheEntry) {
+    int code = -3;
+    const OwnedEntry returns_code = OwnedEntry(test("returns_code", &returns_two), [&code] { return code; })
+                                        .at("tests/codes", 4, 5);
+    const TestEntry entries[] = {test("returns_two", &returns_two).at("tests/codes", 4, 5), returns_code.entry()};
+    const std::string expected_code[] = {"2", "-3"};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const TestResult result = run(entries[i]);
+        EXPECT_EQ(result.outcome, TestOutcome::failed());
+        EXPECT_NE(result.output.find(") panicked at tests/codes:4:5:\nthe test returned " + expected_code[i] + "\n"),
+                  std::string::npos)
+            << result.output;
+    }
+    EXPECT_EQ(run(test("returns_zero", [] { return 0; })).output, "");
+}
+
+// A test that skips itself is ignored with its reason, whatever it was
+// expected to do and however long it took; failures recorded before the skip
+// still fail it, and a skip on a thread the test started is a failure.
+TEST_F(RunTest, SkipIgnoresTheTestWithItsReason) {
+    const TestEntry skips = test("skips", [] {
+        std::cout << "looked around\n";
+        skip("no ", "network");
+    });
+    const TestResult skipped = run(skips);
+    EXPECT_EQ(skipped.outcome, TestOutcome::ignored("no network"));
+    EXPECT_EQ(skipped.output, "looked around\n");
+    EXPECT_EQ(run(test("bare", [] { skip(); })).outcome, TestOutcome::ignored());
+    EXPECT_EQ(run(skips.should_fail()).outcome, TestOutcome::ignored("no network"));
+    EXPECT_EQ(run(skips.should_fail("network")).outcome, TestOutcome::ignored("no network"));
+    const TestRunSettings enforced{true, TimeLimits{.enforce = true, .unit = {std::chrono::nanoseconds(0),
+                                                                           std::chrono::nanoseconds(0)}}};
+    EXPECT_EQ(run_test(skips, enforced, std::make_shared<TestContext>()).outcome, TestOutcome::ignored("no network"));
+    EXPECT_EQ(run(test("through_a_check", [] { check_throws([] { skip("inside"); }); })).outcome,
+              TestOutcome::ignored("inside"));
+
+    const TestEntry fails_then_skips = test("fails_then_skips", [] {
+        check(false, "first");
+        skip("later");
+    });
+    EXPECT_EQ(run(fails_then_skips).outcome, TestOutcome::failed());
+    EXPECT_EQ(run(fails_then_skips.should_fail("first")).outcome, TestOutcome::ok());
+
+    const TestResult on_helper = run(test("on_helper", [] { spawn_thread([] { skip("from a helper"); }).join(); }));
+    EXPECT_EQ(on_helper.outcome, TestOutcome::failed());
+    EXPECT_NE(on_helper.output.find("proctor::skip() was called on a thread other than the test's own, which alone "
+                                    "can skip the test (its reason: \"from a helper\")\n"),
+              std::string::npos)
+        << on_helper.output;
+}
+
+TEST_F(RunTest, AMeasuredBenchmarkCanSkipItself) {
+    const TestResult skipped = measure(bench("skips", [](BenchTimer&) { skip("no data"); }));
+    EXPECT_EQ(skipped.outcome, TestOutcome::ignored("no data"));
+    int calls = 0;
+    const OwnedEntry counting = bench("counts", [&calls](BenchTimer& timer) { timer.iter([&calls] { return ++calls; }); });
+    EXPECT_EQ(measure(counting.entry()).outcome.kind(), TestOutcome::Kind::measured);
+    EXPECT_GT(calls, 1);
+}
+
+// A callable body is held by its entry: its captures and its own state are
+// there when the test runs, moved entries included.
+TEST_F(RunTest, CallableBodiesRunWithWhatTheyHold) {
+    std::vector<int> seen;
+    std::vector<OwnedEntry> entries;
+    for (int row = 0; row < 3; ++row) {
+        entries.push_back(test("row_" + std::to_string(row), [row, &seen] { seen.push_back(row); }));
+    }
+    struct Counter {
+        int calls = 0;
+        int operator()() { return ++calls == 1 ? 0 : calls; }
+    };
+    entries.push_back(test("counter", Counter{}));
+    const std::function<void()> stops = [] { fail("from a std::function"); };
+    entries.push_back(test("function", stops));
+    entries.push_back(test("fails_with_capture", [text = std::string("captured text")] { fail(text); }));
+    std::vector<TestOutcome> outcomes;
+    for (const OwnedEntry& entry : entries) outcomes.push_back(run(entry.entry()).outcome);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(outcomes, (std::vector<TestOutcome>{TestOutcome::ok(), TestOutcome::ok(), TestOutcome::ok(),
+                                                  TestOutcome::ok(), TestOutcome::failed(), TestOutcome::failed()}));
+    // The counter's state lives on: a second run is its second call.
+    EXPECT_EQ(run(entries[3].entry()).outcome, TestOutcome::failed());
+    EXPECT_NE(run(entries[5].entry()).output.find(":\ncaptured text\n"), std::string::npos);
 }
 
 TEST_F(RunTest, StreamsLeftFailedByATestWorkAgainInTheNext) {

@@ -59,7 +59,8 @@ run_example() {
 example_linked="ci_demo_tests
 libword_stats.a
 word_stats_tests"
-harness_linked="libproctor_core.a
+harness_linked="libproctor_check.a
+libproctor_core.a
 libproctor_main.a
 libproctor_options.a
 libproctor_platform.a

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <proctor/fail.hpp>
+#include <proctor/skip.hpp>
 #include <proctor/source_location.hpp>
 #include <proctor/value_text.hpp>
 
@@ -217,16 +218,19 @@ void compare_near(OnFailure on_failure, const L& left, const R& right, Tolerance
                               where.column);
 }
 
-// A stop of the test (TestFailure) is never the exception a check expects or
-// forbids: it passes through to the harness.
+// A stop of the test (TestFailure, TestSkipped) is never the exception a
+// check expects or forbids: it passes through to the harness.
 template <class Exception, class Callable>
 void expect_exception(OnFailure on_failure, Callable& callable, const SourceLocation& where) {
-    static_assert(!std::is_base_of_v<TestFailure, std::remove_cvref_t<Exception>>,
+    static_assert(!std::is_base_of_v<TestFailure, std::remove_cvref_t<Exception>> &&
+                      !std::is_base_of_v<TestSkipped, std::remove_cvref_t<Exception>>,
                   "a stop of the test is not an exception to expect");
     if constexpr (std::is_same_v<Exception, AnyException>) {
         try {
             static_cast<void>(callable());
         } catch (const TestFailure&) {
+            throw;
+        } catch (const TestSkipped&) {
             throw;
         } catch (...) {
             rethrow_thread_ending();
@@ -237,6 +241,8 @@ void expect_exception(OnFailure on_failure, Callable& callable, const SourceLoca
         try {
             static_cast<void>(callable());
         } catch (const TestFailure&) {
+            throw;
+        } catch (const TestSkipped&) {
             throw;
         } catch (const Exception&) {
             return;
@@ -253,6 +259,8 @@ void expect_no_exception(OnFailure on_failure, Callable& callable, const SourceL
     try {
         static_cast<void>(callable());
     } catch (const TestFailure&) {
+        throw;
+    } catch (const TestSkipped&) {
         throw;
     } catch (...) {
         report_unwanted_exception(on_failure, where);

@@ -2,22 +2,39 @@
 
 #include <proctor/required_standard.hpp>
 
+#include <vector>
+
+#include <proctor/owned_entry.hpp>
 #include <proctor/test_entry.hpp>
 
 namespace proctor {
 
-// Registers a test where it is written: constructing a Registration adds a copy
-// of the entry to the program's registered tests, which proctor::main runs.
+// Registers a test where it is written: constructing a Registration adds the
+// entry to the program's registered tests, which proctor::main runs.
 //   namespace {
-//   const proctor::Registration adds = proctor::test("adds", [] { ... });
-//   const proctor::Registration sums = proctor::bench("sums", [](proctor::BenchTimer& timer) { ... });
+//   const proctor::Registration adds = proctor::test("math::adds", [] { ... });
+//   const proctor::Registration sums = proctor::bench("math::sums", [](proctor::BenchTimer& timer) { ... });
 //   }
-// A registration belongs at namespace scope, so that it is made while the
-// program starts, before main(); the list is not guarded against threads.
-// The entry's texts (name, messages) must outlive the run: string literals do.
+// The registered tests keep copies of the entry's texts (name, messages,
+// file) and take over the body of an OwnedEntry (a lambda with captures, a
+// std::function, ...), so a name built at run time needs to outlive nothing:
+//   std::vector<proctor::Registration> registrations;
+//   for (const Sample& sample : samples) {
+//       registrations.push_back(proctor::test("decode::" + sample.name, [sample] { decode_and_check(sample); }));
+//   }
+// A Registration is only the receipt: the test stays registered for the rest
+// of the program whether or not the object is kept. Registrations are made
+// before the run starts: at namespace scope, so that they are made while the
+// program starts, or in main() before it runs the tests. The list is not
+// guarded against threads.
 class Registration {
 public:
     Registration(const TestEntry& entry);
+    Registration(OwnedEntry&& entry);
+    // Several entries at once, in their order (a table of cases, say).
+    Registration(std::vector<OwnedEntry>&& entries);
+    Registration(Registration&&) noexcept = default;
+    Registration& operator=(Registration&&) noexcept = default;
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;
 };

@@ -53,7 +53,20 @@ private:
 using VoidTestFunction = void (*)();
 using CodeTestFunction = int (*)();
 using BenchFunction = void (*)(BenchTimer&);
-using TestBody = std::variant<VoidTestFunction, CodeTestFunction, BenchFunction>;
+
+// A body that is a callable object held elsewhere (see OwnedEntry): `call`
+// calls the object at `target`. A test's call answers its code, 0 for a
+// callable that returns nothing.
+struct CallableTest {
+    int (*call)(void* target) = nullptr;
+    void* target = nullptr;
+};
+struct CallableBench {
+    void (*call)(void* target, BenchTimer& timer) = nullptr;
+    void* target = nullptr;
+};
+
+using TestBody = std::variant<VoidTestFunction, CodeTestFunction, BenchFunction, CallableTest, CallableBench>;
 
 // The static description of one registered test. Entries are built at compile
 // time with the helpers below, e.g.
@@ -74,7 +87,9 @@ struct TestEntry {
     TestKind kind = TestKind::unknown;
     TestBody body = VoidTestFunction{nullptr};
 
-    bool is_benchmark() const { return std::holds_alternative<BenchFunction>(body); }
+    bool is_benchmark() const {
+        return std::holds_alternative<BenchFunction>(body) || std::holds_alternative<CallableBench>(body);
+    }
 
     // The span of the test function's name: it starts at (line, column) and
     // ends on the same line just past the name.
@@ -127,16 +142,21 @@ struct TestEntry {
 // Each entry records where it is declared: the call's file, line and column
 // start the span of the entry's name (the column is the one the compiler gives
 // the call). .at(...) replaces that span.
+// Tests are unit tests unless .with_kind(...) says otherwise: their time
+// limits are the unit ones, and a JUnit report files `suite::case` under
+// classname `suite`.
 // The body is set while the entry is built: clang cannot switch a variant's
 // alternative by assignment in a constant expression.
+// A body that is a callable object (a lambda with captures, a std::function)
+// makes an OwnedEntry instead (see <proctor/owned_entry.hpp>).
 constexpr TestEntry test(std::string_view name, VoidTestFunction function,
                          SourceLocation where = SourceLocation::current()) {
-    return TestEntry{.name = name, .body = function}.at(where.file, where.line, where.column);
+    return TestEntry{.name = name, .kind = TestKind::unit, .body = function}.at(where.file, where.line, where.column);
 }
 
 constexpr TestEntry test(std::string_view name, CodeTestFunction function,
                          SourceLocation where = SourceLocation::current()) {
-    return TestEntry{.name = name, .body = function}.at(where.file, where.line, where.column);
+    return TestEntry{.name = name, .kind = TestKind::unit, .body = function}.at(where.file, where.line, where.column);
 }
 
 // Benchmark names are aligned in columns when benchmarks run as benchmarks.

@@ -143,12 +143,12 @@ TEST_F(HostileRun, CrashInAJunitRunLeavesAValidDocumentNamingTheTest) {
     EXPECT_EQ(normalized(run.out),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
               "errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" >"
-              "<testcase classname=\"unknown\" name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"
+              "<testcase classname=\"suite\" name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"
               "<system-out><![CDATA[]]>&#xA;<![CDATA[thread 'a_plain_failure' (ID) panicked at "
               "tests/e2e/hostile/hostile_fixture.cpp:L:C:]]>&#xA;<![CDATA[a plain failure]]>&#xA;<![CDATA[note: run "
               "with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace]]>&#xA;<![CDATA[]]></system-out>"
               "</testcase>"
-              "<testcase classname=\"unknown\" name=\"segfaults\" time=\"0\"><failure message=\"the test crashed the "
+              "<testcase classname=\"suite\" name=\"segfaults\" time=\"0\"><failure message=\"the test crashed the "
               "process: " +
                   segfault.what +
                   "\" type=\"crash\"/><system-out><![CDATA[printed before the crash]]>&#xA;<![CDATA[]]></system-out>"
@@ -170,12 +170,12 @@ TEST_F(HostileRun, EveryKindOfCrashIsReported) {
                                               : "error: the process crashed during the run: " + crash.what +
                                                     "; tests running: " + crash.test + "\n";
 
-        EXPECT_NE(run.out.find("<testcase classname=\"unknown\" name=\"" + crash.test + "\" time=\"0\"><failure message=\"" +
+        EXPECT_NE(run.out.find("<testcase classname=\"suite\" name=\"" + crash.test + "\" time=\"0\"><failure message=\"" +
                                message + "\" type=\"crash\"/><system-out><![CDATA[" +
                                crash.printed.substr(0, crash.printed.size() - 1) + "]]>"),
                   std::string::npos)
             << run.out;
-        EXPECT_NE(run.out.find("errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" ><testcase classname=\"unknown\" "
+        EXPECT_NE(run.out.find("errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" ><testcase classname=\"suite\" "
                                "name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"),
                   std::string::npos)
             << run.out;

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/backtrace.hpp"
-#include "platform/thread.hpp"
-#include "run/call_test_body.hpp"
-#include "run/current_test.hpp"
-#include "run/failure_report.hpp"
-#include "run/quoted_text.hpp"
+#include "check/caught_exception.hpp"
+#include "check/quoted_text.hpp"
+#include "check/raise_failure.hpp"
+#include "core/test_link.hpp"
 
 namespace proctor::detail {
 namespace {
@@ -64,13 +62,9 @@ std::string failure_message(OnFailure on_failure, std::string_view suffix, std::
     return message;
 }
 
-// A failed check's report goes where fail() writes its report; a recorded one
-// then joins its test's failures, and anything else stops the test.
 void report(OnFailure on_failure, std::string message, const SourceLocation& where) {
-    TestContext* test = current_test();
-    if (on_failure == OnFailure::stop || test == nullptr) fail(std::move(message), where);
-    write_failure_report(message, where);
-    test->record_failure(std::move(message));
+    if (on_failure == OnFailure::stop) stop_with_failure(std::move(message), where);
+    record_or_stop(std::move(message), where);
 }
 
 std::string tolerance_code(Tolerance tolerance) {
@@ -107,9 +101,8 @@ void report_numbers_apart(OnFailure on_failure, std::string left_text, std::stri
 
 // The exception being handled: its type, and what() when it has one.
 std::vector<Line> caught_exception_lines() {
-    FailurePayload caught = caught_exception_payload();
-    std::vector<Line> lines = {{"thrown", std::move(caught.type_name)}};
-    if (caught.text) lines.push_back({"what()", quoted_text(*caught.text)});
+    std::vector<Line> lines = {{"thrown", test_link().current_exception_type_name()}};
+    if (const auto text = caught_exception_text()) lines.push_back({"what()", quoted_text(*text)});
     return lines;
 }
 
@@ -139,7 +132,7 @@ void report_near(OnFailure on_failure, std::string left_text, std::string right_
 
 void report_missing_exception(OnFailure on_failure, const std::type_info* expected, const SourceLocation& where) {
     const std::string wanted =
-        expected != nullptr ? "an exception of type " + platform::demangle(expected->name()) : "an exception";
+        expected != nullptr ? "an exception of type " + test_link().type_name(*expected) : "an exception";
     report(on_failure, failure_message(on_failure, "throws", "expected " + wanted + ", but none was thrown", {}),
            where);
 }
@@ -147,7 +140,7 @@ void report_missing_exception(OnFailure on_failure, const std::type_info* expect
 void report_wrong_exception(OnFailure on_failure, const std::type_info& expected, const SourceLocation& where) {
     rethrow_thread_ending();
     report(on_failure,
-           failure_message(on_failure, "throws", "expected an exception of type " + platform::demangle(expected.name()),
+           failure_message(on_failure, "throws", "expected an exception of type " + test_link().type_name(expected),
                            caught_exception_lines()),
            where);
 }
@@ -158,13 +151,6 @@ void report_unwanted_exception(OnFailure on_failure, const SourceLocation& where
            where);
 }
 
-PROCTOR_CATCHES_THREAD_ENDING void rethrow_thread_ending() {
-    try {
-        throw;
-    } catch (const platform::ThreadEndingUnwind&) {
-        throw;
-    } catch (...) {
-    }
-}
+void rethrow_thread_ending() { test_link().rethrow_if_thread_ending(); }
 
 }  // namespace proctor::detail

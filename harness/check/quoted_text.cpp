@@ -1,4 +1,4 @@
-#include "run/quoted_text.hpp"
+#include "check/quoted_text.hpp"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 #include <locale>
 #include <sstream>
 
-#include "platform/backtrace.hpp"
-#include "run/quoted_text.hpp"
+#include "check/quoted_text.hpp"
+#include "core/test_link.hpp"
 
 namespace proctor::detail {
 namespace {
@@ -66,7 +66,7 @@ void append_address(std::string& text, std::uintptr_t address) {
     text.append(buffer, written.ptr);
 }
 
-void append_type_name(std::string& text, const std::type_info& type) { text += platform::demangle(type.name()); }
+void append_type_name(std::string& text, const std::type_info& type) { text += test_link().type_name(type); }
 
 void append_streamed(std::string& text, void (*write)(std::ostream&, const void*), const void* value) {
     std::ostringstream stream;
