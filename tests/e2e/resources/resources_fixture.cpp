@@ -1,6 +1,7 @@
 // A harness program whose tests take fixtures and shared resources that
 // build, fail and tear down in every way. Its lines are what
 // resources_test.cpp expects; keep them in place.
+#include <atomic>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -59,15 +60,15 @@ struct Corpus {
     int words = 3;
 };
 const proctor::Shared<Corpus> corpus;
-const Corpus* first_seen = nullptr;
-
-const proctor::Registration corpus_first = proctor::test("shared::corpus_first", [] {
-    first_seen = &corpus.get();
+// Whichever test runs first notes the object; the other must get the same.
+std::atomic<const Corpus*> seen{nullptr};
+void check_same_corpus() {
+    const Corpus* noted = nullptr;
+    if (!seen.compare_exchange_strong(noted, &corpus.get())) proctor::check_equal(&*corpus, noted);
     proctor::check_equal(corpus->words, 3);
-});
-const proctor::Registration corpus_second = proctor::test("shared::corpus_second", [] {
-    proctor::check_equal(&*corpus, first_seen);
-});
+}
+const proctor::Registration corpus_first = proctor::test("shared::corpus_first", &check_same_corpus);
+const proctor::Registration corpus_second = proctor::test("shared::corpus_second", &check_same_corpus);
 
 struct Server {
     int port = 0;
