@@ -66,32 +66,43 @@ TEST_F(FixtureLifetime, DestroyedAfterTheBodyHoweverItEnds) {
         TestOutcome outcome;
     };
     Case cases[] = {
-        {"passes", test_with<Logged>("passes", [](Logged& f) { journal += "body(" + std::to_string(f.value++) + ") "; }),
+        {"passes",
+         test_with<Logged>("passes", [](Logged& f) { journal += "body(" + std::to_string(f.value++) + ") "; }),
          TestOutcome::ok()},
-        {"check fails", test_with<Logged>("checks", [](Logged&) {
-             journal += "body ";
-             check(false, "no");
-         }),
+        {"check fails",
+         test_with<Logged>("checks",
+                           [](Logged&) {
+                               journal += "body ";
+                               check(false, "no");
+                           }),
          TestOutcome::failed()},
-        {"stops", test_with<Logged>("stops", [](Logged&) {
-             journal += "body ";
-             fail("stop");
-         }),
+        {"stops",
+         test_with<Logged>("stops",
+                           [](Logged&) {
+                               journal += "body ";
+                               fail("stop");
+                           }),
          TestOutcome::failed()},
-        {"throws", test_with<Logged>("throws", [](Logged&) -> void {
-             journal += "body ";
-             throw 5;
-         }),
+        {"throws",
+         test_with<Logged>("throws",
+                           [](Logged&) -> void {
+                               journal += "body ";
+                               throw 5;
+                           }),
          TestOutcome::failed()},
-        {"skips", test_with<Logged>("skips", [](Logged&) {
-             journal += "body ";
-             skip("later");
-         }),
+        {"skips",
+         test_with<Logged>("skips",
+                           [](Logged&) {
+                               journal += "body ";
+                               skip("later");
+                           }),
          TestOutcome::ignored("later")},
-        {"returns 3", test_with<Logged>("returns", [](Logged&) {
-             journal += "body ";
-             return 3;
-         }),
+        {"returns 3",
+         test_with<Logged>("returns",
+                           [](Logged&) {
+                               journal += "body ";
+                               return 3;
+                           }),
          TestOutcome::failed()},
     };
     for (Case& c : cases) {
@@ -120,7 +131,8 @@ TEST_F(FixtureLifetime, FailuresOfTheFixtureSayWhichStep) {
     const auto body = [](auto&) { journal += "body"; };
     const std::string fixture = "the fixture `proctor::(anonymous namespace)::";
     Case cases[] = {
-        {test_with<ThrowsWhenBuilt>("a", body), fixture + "ThrowsWhenBuilt` could not be built: no database", "", false},
+        {test_with<ThrowsWhenBuilt>("a", body), fixture + "ThrowsWhenBuilt` could not be built: no database", "",
+         false},
         {test_with<FailsWhenBuilt>("b", body), fixture + "FailsWhenBuilt` could not be built: no port", "", false},
         {test_with<ChecksWhenBuilt>("c", body),
          fixture + "ChecksWhenBuilt` failed while being built: check failed: config missing",
@@ -148,7 +160,8 @@ TEST_F(FixtureLifetime, SkipInTheConstructorAndFailuresOfBothBodyAndDestructor) 
               TestOutcome::ignored("no GPU"));
     EXPECT_EQ(journal, "");
 
-    const TestResult both = run(test_with<ThrowsWhenDestroyed>("both", [](ThrowsWhenDestroyed&) { fail("body broke"); }));
+    const TestResult both =
+        run(test_with<ThrowsWhenDestroyed>("both", [](ThrowsWhenDestroyed&) { fail("body broke"); }));
     EXPECT_EQ(both.outcome, TestOutcome::failed());
     EXPECT_NE(both.failure_text.find("failed while being destroyed: file locked"), std::string::npos)
         << both.failure_text;

@@ -60,7 +60,9 @@ public:
         return false;
     }
 
-    static std::string type_text(const SharedSlot& slot) { return "the shared resource `" + platform::demangle(slot.type_.name()) + "`"; }
+    static std::string type_text(const SharedSlot& slot) {
+        return "the shared resource `" + platform::demangle(slot.type_.name()) + "`";
+    }
 
     // Empties `slot` and answers the object it held, if any. Under the lock.
     static void* take_object(const SharedSlot& slot) {
@@ -77,7 +79,8 @@ public:
             slot.destroy_(held);
             return std::nullopt;
         } catch (...) {
-            return type_text(slot) + " failed while being destroyed: " + failure_report_message(caught_exception_payload());
+            return type_text(slot) +
+                   " failed while being destroyed: " + failure_report_message(caught_exception_payload());
         }
     }
 };

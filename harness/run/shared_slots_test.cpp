@@ -138,7 +138,9 @@ TEST_F(SharedSlotsTest, FactoryAskingForItselfFailsInsteadOfHanging) {
     EXPECT_EQ(result.outcome, TestOutcome::failed());
     EXPECT_NE(result.failure_text.find("was asked for while it was being built"), std::string::npos)
         << result.failure_text;
-    EXPECT_EQ(result.failure_text.rfind("the shared resource `proctor::(anonymous namespace)::Port` could not be built: ", 0), 0u)
+    EXPECT_EQ(
+        result.failure_text.rfind("the shared resource `proctor::(anonymous namespace)::Port` could not be built: ", 0),
+        0u)
         << result.failure_text;
 }
 

@@ -2,9 +2,9 @@
 // build, fail and tear down in every way. Its lines are what
 // resources_test.cpp expects; keep them in place.
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
-#include <string>
 
 #include <proctor/proctor.hpp>
 
@@ -93,6 +93,15 @@ struct Socket {
 };
 const proctor::Shared<Socket> socket_resource([] { return std::make_unique<Socket>(); });
 const proctor::Registration socket_user = proctor::test("teardown::throws", [] { (void)socket_resource.get(); });
+
+// A factory that ends the process: the run's report is completed as for any
+// test that does.
+struct Ends {};
+const proctor::Shared<Ends> ends_the_process([]() -> Ends {
+    std::cout << "about to exit\n";
+    std::exit(3);
+});
+const proctor::Registration exit_user = proctor::test("zz_exit::in_factory", [] { (void)ends_the_process.get(); });
 
 }  // namespace
 

@@ -40,15 +40,17 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 // called once; one that asks for itself fails instead of hanging; the good
 // shared resource is destroyed after the last result, before the summary.
 TEST(Resources, PrettyReportOfFixturesAndSharedResources) {
-    const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "--skip", "teardown::"});
+    const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "--skip", "teardown::", "--skip", "zz_exit::"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     const std::string at = "' (ID) panicked at " + fixture_file + ":";
-    const std::string loop = "the shared resource `(anonymous namespace)::Loop` was asked for while it was being "
-                             "built, by its own factory or by a factory that its factory waits for: it can never be "
-                             "built\n";
-    const std::string server = "the shared resource `(anonymous namespace)::Server` could not be built: port 8080 is "
-                               "taken\n";
+    const std::string loop =
+        "the shared resource `(anonymous namespace)::Loop` was asked for while it was being "
+        "built, by its own factory or by a factory that its factory waits for: it can never be "
+        "built\n";
+    const std::string server =
+        "the shared resource `(anonymous namespace)::Server` could not be built: port 8080 is "
+        "taken\n";
     EXPECT_EQ(normalised(run.out),
               "\n"
               "running 13 tests\n"
@@ -73,10 +75,12 @@ TEST(Resources, PrettyReportOfFixturesAndSharedResources) {
               "journal built\n"
               "body runs\n"
               "\n"
-              "thread 'fixture::body_fails" + at + "42:C:\n"
-              "check_equal failed: expected left == right\n"
-              " left: 0\n"
-              "right: 1\n" +
+              "thread 'fixture::body_fails" +
+                  at +
+                  "42:C:\n"
+                  "check_equal failed: expected left == right\n"
+                  " left: 0\n"
+                  "right: 1\n" +
                   e2e::backtrace_note +
                   "journal destroyed\n"
                   "\n"
@@ -84,49 +88,66 @@ TEST(Resources, PrettyReportOfFixturesAndSharedResources) {
                   "journal built\n"
                   "journal destroyed\n"
                   "\n"
-                  "thread 'fixture::body_throws" + at + "44:C:\n"
+                  "thread 'fixture::body_throws" +
+                  at +
+                  "44:C:\n"
                   "body gave up\n"
                   "\n"
                   "---- fixture::constructor_throws stdout ----\n"
                   "\n"
-                  "thread 'fixture::constructor_throws" + at + "48:C:\n"
+                  "thread 'fixture::constructor_throws" +
+                  at +
+                  "48:C:\n"
                   "the fixture `(anonymous namespace)::Unbuildable` could not be built: no database on this host\n"
                   "\n"
                   "---- fixture::destructor_checks stdout ----\n"
                   "\n"
-                  "thread 'fixture::destructor_checks" + at + "33:C:\n"
+                  "thread 'fixture::destructor_checks" +
+                  at +
+                  "33:C:\n"
                   "check_equal failed: expected left == right\n"
                   " left: 2\n"
                   "right: 0\n"
                   "\n"
                   "---- fixture::destructor_fails stdout ----\n"
                   "\n"
-                  "thread 'fixture::destructor_fails" + at + "29:C:\n"
+                  "thread 'fixture::destructor_fails" +
+                  at +
+                  "29:C:\n"
                   "the lock file is still there\n"
                   "\n"
-                  "thread 'fixture::destructor_fails" + at + "52:C:\n"
+                  "thread 'fixture::destructor_fails" +
+                  at +
+                  "52:C:\n"
                   "the fixture `(anonymous namespace)::FailsWhenDestroyed` failed while being destroyed: the lock "
                   "file is still there\n"
                   "\n"
                   "---- shared::asks_for_itself stdout ----\n"
                   "\n"
-                  "thread 'shared::asks_for_itself" + at + "87:C:\n" + loop +
+                  "thread 'shared::asks_for_itself" +
+                  at + "87:C:\n" + loop +
                   "\n"
-                  "thread 'shared::asks_for_itself" + at + "88:C:\n"
-                  "the shared resource `(anonymous namespace)::Loop` could not be built: " + loop +
+                  "thread 'shared::asks_for_itself" +
+                  at +
+                  "88:C:\n"
+                  "the shared resource `(anonymous namespace)::Loop` could not be built: " +
+                  loop +
                   "\n"
                   "---- shared::broken_a stdout ----\n"
                   "starting the server\n"
                   "\n"
-                  "thread 'shared::broken_a" + at + "80:C:\n" + server +
+                  "thread 'shared::broken_a" +
+                  at + "80:C:\n" + server +
                   "\n"
                   "---- shared::broken_b stdout ----\n"
                   "\n"
-                  "thread 'shared::broken_b" + at + "79:C:\n" + server +
+                  "thread 'shared::broken_b" +
+                  at + "79:C:\n" + server +
                   "\n"
                   "---- shared::broken_c stdout ----\n"
                   "\n"
-                  "thread 'shared::broken_c" + at + "82:C:\n" + server +
+                  "thread 'shared::broken_c" +
+                  at + "82:C:\n" + server +
                   "\n"
                   "\n"
                   "failures:\n"
@@ -140,7 +161,7 @@ TEST(Resources, PrettyReportOfFixturesAndSharedResources) {
                   "    shared::broken_b\n"
                   "    shared::broken_c\n"
                   "\n"
-                  "test result: FAILED. 3 passed; 9 failed; 1 ignored; 0 measured; 1 filtered out; finished in "
+                  "test result: FAILED. 3 passed; 9 failed; 1 ignored; 0 measured; 2 filtered out; finished in "
                   "X.XXs\n"
                   "\n");
 }
@@ -174,11 +195,22 @@ TEST(Resources, DestructorThatThrowsFailsTheRun) {
               "running 1 test\n"
               "test teardown::throws ... ok\n"
               "\n"
-              "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; finished in X.XXs\n"
+              "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in X.XXs\n"
               "\n");
     EXPECT_EQ(run.err,
               "error: the shared resource `(anonymous namespace)::Socket` failed while being destroyed: socket still "
               "in use\n");
+}
+
+// A factory that ends the process ends it like any test that does: the run's
+// report is completed, naming the test that asked.
+TEST(Resources, FactoryThatEndsTheProcess) {
+    const e2e::ProgramRun run = run_fixture({"zz_exit::"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_NE(run.out.find("about to exit\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("test zz_exit::in_factory ... FAILED\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.combined().find("the test ended the process early: exit() was called"), std::string::npos)
+        << run.combined();
 }
 
 // The JUnit file's failure messages say which step of the fixture failed, also
@@ -186,8 +218,7 @@ TEST(Resources, DestructorThatThrowsFailsTheRun) {
 TEST(Resources, JunitFileNamesTheFixtureStep) {
     const e2e::ScratchDirectory scratch;
     const std::filesystem::path file = scratch.path() / "report.xml";
-    const e2e::ProgramRun run =
-        run_fixture({"fixture::"}, {{"PROCTOR_JUNIT_FILE", file.string()}});
+    const e2e::ProgramRun run = run_fixture({"fixture::"}, {{"PROCTOR_JUNIT_FILE", file.string()}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     const std::string document = e2e::file_bytes(file);
     for (const std::string message : {
