@@ -144,7 +144,11 @@ IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& option
         DispatchSettings{thread_count, options.run_tests, options.fail_fast, test_run, hooks.long_running_warning,
                          hooks.start_thread},
         events);
-    if (!dispatched) return dispatched.error();
+    if (!dispatched) {
+        // Tests may still be running on their threads, and using the shared objects.
+        keep_shared_resources_for_abandoned_tests();
+        return dispatched.error();
+    }
     if (options.run_benchmarks && dispatched.value() == DispatchEnd::all_reported) {
         if (auto error = run_benchmark_phase(benchmarks, test_run.capture, events)) return *error;
     }

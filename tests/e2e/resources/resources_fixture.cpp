@@ -69,14 +69,14 @@ void check_same_corpus() {
 }
 const proctor::Registration corpus_first = proctor::test("shared::corpus_first", &check_same_corpus);
 const proctor::Registration corpus_second = proctor::test("shared::corpus_second", &check_same_corpus);
-
 struct Server {
     int port = 0;
 };
-const proctor::Shared<Server> broken_server([]() -> Server {
+[[noreturn]] Server start_server() {
     std::cout << "starting the server\n";
     throw std::runtime_error("port 8080 is taken");
-});
+}
+const proctor::Shared<Server> broken_server(&start_server);
 const proctor::Registration broken_a = proctor::test("shared::broken_a", [] { (void)broken_server.get(); });
 const proctor::Registration broken_b = proctor::test("shared::broken_b", [] { (void)broken_server->port; });
 const proctor::Registration broken_c = proctor::test("shared::broken_c", [] { (void)broken_server.get(); });
