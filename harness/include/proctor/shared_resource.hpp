@@ -81,7 +81,8 @@ inline constexpr bool is_resource_factory_result =
 // goes to the console; a destructor that throws (declared noexcept(false))
 // fails the run with "the shared resource `T` failed while being destroyed:
 // ...". An object first asked for after the run ended is destroyed with this
-// Shared, when the program ends.
+// Shared, when the program ends; one that a run may still be using when it
+// ends (fail-fast leaves running tests behind) is never destroyed.
 //
 // A factory that fails (throws, fails, requires, or records a failed check)
 // fails the test that asked with "the shared resource `T` could not be built:
