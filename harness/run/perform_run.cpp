@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/process.hpp"
@@ -18,7 +19,9 @@
 #include "run/run_in_progress.hpp"
 #include "run/run_test.hpp"
 #include "run/select_tests.hpp"
+#include "run/shared_slots.hpp"
 #include "run/shuffle_seed.hpp"
+#include "run/standard_streams.hpp"
 #include "run/test_shard.hpp"
 #include "run/test_worker.hpp"
 #include "run/thread_count.hpp"
@@ -141,15 +144,31 @@ IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& option
         DispatchSettings{thread_count, options.run_tests, options.fail_fast, test_run, hooks.long_running_warning,
                          hooks.start_thread},
         events);
-    if (!dispatched) return dispatched.error();
+    if (!dispatched) {
+        // Tests may still be running on their threads, and using the shared objects.
+        keep_shared_resources_for_abandoned_tests();
+        return dispatched.error();
+    }
     if (options.run_benchmarks && dispatched.value() == DispatchEnd::all_reported) {
         if (auto error = run_benchmark_phase(benchmarks, test_run.capture, events)) return *error;
     }
+    // Shared objects go after the last result and before the summary, so that
+    // what their destructors print is not taken for part of a test's report.
+    // A test abandoned by fail-fast may still be using them.
+    bool shared_resources_failed = false;
+    if (dispatched.value() == DispatchEnd::all_reported) {
+        for (const std::string& failure : destroy_shared_resources()) {
+            shared_resources_failed = true;
+            (void)write_standard_stream(platform::stderr_fd, "error: " + failure + "\n");
+        }
+    } else {
+        keep_shared_resources_for_abandoned_tests();
+    }
     RunInProgress::Update update(run);
     auto finished = reporter.on_run_finish(std::chrono::steady_clock::now() - start);
-    run.finish(finished && finished.value());
+    run.finish(finished && finished.value() && !shared_resources_failed);
     if (!finished) return finished.error();
-    if (!finished.value()) return RunVerdict::failed;
+    if (!finished.value() || shared_resources_failed) return RunVerdict::failed;
     const RunTally& tally = reporter.tally();
     return tally.passed == 0 && tally.measured == 0 && tally.ignored != 0 ? RunVerdict::all_ignored
                                                                            : RunVerdict::passed;

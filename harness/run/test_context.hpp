@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,6 +39,24 @@ public:
     std::vector<std::string> recorded_failures() const {
         std::lock_guard lock(mutex_);
         return failures_;
+    }
+
+    // How many failures are recorded so far; with failures_from and
+    // prefix_failures_from, what one step of the test (building its fixture,
+    // say) recorded can be told apart.
+    std::size_t failure_count() const {
+        std::lock_guard lock(mutex_);
+        return failures_.size();
+    }
+    std::vector<std::string> failures_from(std::size_t first) const {
+        std::lock_guard lock(mutex_);
+        if (first >= failures_.size()) return {};
+        return std::vector<std::string>(failures_.begin() + static_cast<std::ptrdiff_t>(first), failures_.end());
+    }
+    // Puts `prefix` before each failure recorded from the `first` on.
+    void prefix_failures_from(std::size_t first, std::string_view prefix) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = first; i < failures_.size(); ++i) failures_[i].insert(0, prefix);
     }
 
     // Ends the test for its failures: answers them in the order recorded;
