@@ -5,11 +5,6 @@
 namespace proctor {
 namespace {
 
-// The calling thread's innermost context. A plain pointer: a thread_local
-// with a destructor would be freed before it runs on some systems, and the
-// chain it points into lives on the thread's own stack.
-thread_local detail::ContextFrame* innermost_context = nullptr;
-
 // Appends the lines of `frame` and the frames outside it, the outermost first.
 void append_chain(const detail::ContextFrame* frame, std::string& message) {
     std::vector<const detail::ContextFrame*> frames;
@@ -21,19 +16,12 @@ void append_chain(const detail::ContextFrame* frame, std::string& message) {
 
 namespace detail {
 
-void ContextFrame::enter() noexcept {
-    outer_ = innermost_context;
-    innermost_context = this;
-}
+constinit thread_local ContextFrame* innermost_context = nullptr;
 
 // Scoped contexts leave in the reverse order they entered. One kept in an
 // object that outlives an inner one (a std::optional reset early) may leave
 // out of turn: it is unlinked from wherever it is, so the chain stays whole.
-void ContextFrame::leave() noexcept {
-    if (innermost_context == this) {
-        innermost_context = outer_;
-        return;
-    }
+void ContextFrame::leave_out_of_turn() noexcept {
     for (ContextFrame* frame = innermost_context; frame != nullptr; frame = frame->outer_) {
         if (frame->outer_ == this) {
             frame->outer_ = outer_;
@@ -44,7 +32,7 @@ void ContextFrame::leave() noexcept {
 
 }  // namespace detail
 
-void append_active_context(std::string& message) { append_chain(innermost_context, message); }
+void append_active_context(std::string& message) { append_chain(detail::innermost_context, message); }
 
 std::string active_context_lines() {
     std::string lines;

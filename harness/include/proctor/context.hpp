@@ -29,15 +29,36 @@ protected:
     explicit ContextFrame(Append append) noexcept : append_(append) {}
     ~ContextFrame() = default;
 
-    // Implemented in the harness: make this link the calling thread's
-    // innermost, and take it out of the chain again.
+    // Makes this link the calling thread's innermost, and takes it out of the
+    // chain again: a load and two stores each, in the scope that made it.
     void enter() noexcept;
     void leave() noexcept;
 
 private:
+    // Implemented in the harness: a link that leaves out of turn.
+    void leave_out_of_turn() noexcept;
+
     Append append_;
     ContextFrame* outer_ = nullptr;
 };
+
+// The calling thread's innermost context. A plain pointer, constant
+// initialised: a thread_local with a destructor would be freed before it runs
+// on some systems, and the chain it points into lives on the thread's own stack.
+extern constinit thread_local ContextFrame* innermost_context;
+
+inline void ContextFrame::enter() noexcept {
+    outer_ = innermost_context;
+    innermost_context = this;
+}
+
+inline void ContextFrame::leave() noexcept {
+    if (innermost_context == this) [[likely]] {
+        innermost_context = outer_;
+    } else {
+        leave_out_of_turn();
+    }
+}
 
 // A piece as a context keeps it: a reference to what the caller named, which
 // outlives the scope; a copy of a temporary (`i + 1`, a returned string), which
