@@ -162,6 +162,13 @@ TEST_F(Matchers, ContainersSayWhichElementDiffered) {
          "check_that failed: expected a value that has elements that each is even\n  value: {2, 3, 5, 7}\n"
          "because: element [1] is 3, which does not match (is even); element [1]: it leaves 1; and 2 more "
          "elements do not match"},
+        // A null element is no text, and never equal to one.
+        {"null pointers among texts",
+         [] { check_that(std::vector<const char*>{nullptr, "b"}, contains(std::string("b"))); }, ""},
+        {"a null pointer is not a text",
+         [] { check_that(std::vector<const char*>{nullptr}, elements_are("")); },
+         "check_that failed: expected a value that has 1 element: (is equal to \"\")\n  value: {nullptr}\nbecause: "
+         "element [0] is nullptr, which does not match (is equal to \"\")"},
         {"map entries", [] { check_that(std::map<std::string, int>{{"a", 1}}, contains(std::pair<const std::string, int>("a", 1))); }, ""},
     };
     expect_cases(cases, failures_of);

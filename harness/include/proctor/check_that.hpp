@@ -69,6 +69,15 @@ concept EqualityComparable = (is_c_text<L> && is_c_text<R>) || (is_plain_integer
                                  { left == right } -> std::convertible_to<bool>;
                              };
 
+template <class T>
+std::string_view text_operand(const T& value) {
+    if constexpr (is_c_text<T>) {
+        return c_text_operand(value);
+    } else {
+        return std::string_view(value);
+    }
+}
+
 // A value as a matcher keeps it: text as a std::string (a literal or a
 // pointer may not outlive the matcher), anything else as a copy.
 template <class T>
@@ -95,7 +104,15 @@ public:
     template <class T>
         requires EqualityComparable<T, std::remove_cvref_t<Expected>>
     bool match(const T& value, MatchNote&) const {
-        return relation_holds<Relation::equal>(value, expected_);
+        using Kept = std::remove_cvref_t<Expected>;
+        if constexpr ((is_c_text<T> && std::is_convertible_v<const Kept&, std::string_view>) ||
+                      (is_c_text<Kept> && std::is_convertible_v<const T&, std::string_view>)) {
+            // A char pointer against a string compares as text: a null
+            // pointer equals no string (std::string's own == would read it).
+            return compare_texts(text_operand(value), text_operand(expected_)) == 0;
+        } else {
+            return relation_holds<Relation::equal>(value, expected_);
+        }
     }
     std::string describe() const { return "is equal to " + value_text(expected_); }
 
