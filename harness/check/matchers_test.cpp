@@ -169,7 +169,9 @@ TEST_F(Matchers, ContainersSayWhichElementDiffered) {
          [] { check_that(std::vector<const char*>{nullptr}, elements_are("")); },
          "check_that failed: expected a value that has 1 element: (is equal to \"\")\n  value: {nullptr}\nbecause: "
          "element [0] is nullptr, which does not match (is equal to \"\")"},
-        {"map entries", [] { check_that(std::map<std::string, int>{{"a", 1}}, contains(std::pair<const std::string, int>("a", 1))); }, ""},
+        {"map entries",
+         [] { check_that(std::map<std::string, int>{{"a", 1}}, contains(std::pair<const std::string, int>("a", 1))); },
+         ""},
     };
     expect_cases(cases, failures_of);
 }
