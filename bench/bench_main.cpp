@@ -292,6 +292,18 @@ int main() {
                 static_cast<double>((checks - bare_checks).count()) / (4.0 * check_rounds));
     all_met &= report(ratio_e <= 1.75);
 
+    // Contexts no failure reads: each scope links itself into its thread's chain and out again, and formats
+    // nothing. The cost per scope beyond the loop of passing checks without them.
+    const auto plain_checks = best_suite_wall("plain-checks", check_rounds, {}) - small_start;
+    const auto context_checks = best_suite_wall("context-checks", check_rounds, {}) - small_start;
+    const double scope_ns =
+        static_cast<double>((context_checks - plain_checks).count()) / static_cast<double>(check_rounds);
+    std::printf("(j) %zu rounds of a context scope around a passing check: %.1f ms = %.2f x %.1f ms for the checks "
+                "alone (%.2f ns per scope; bound 5 ns)",
+                check_rounds, milliseconds(context_checks), milliseconds(context_checks) / milliseconds(plain_checks),
+                milliseconds(plain_checks), scope_ns);
+    all_met &= report(scope_ns <= 5.0);
+
     // A failing test's large output, held once: the peak beyond that of the same test printing nothing.
     constexpr std::size_t big_mebibytes = 200;
     constexpr std::size_t big_bytes = big_mebibytes * 1024 * 1024;

@@ -12,6 +12,9 @@
 //                        checks (equal, less, near, a condition)
 //   BENCH_SUITE=bare-checks  one test that makes the same comparisons by hand:
 //                        the floor of the checks suite
+//   BENCH_SUITE=context-checks  one test that runs BENCH_COUNT rounds of a
+//                        context scope around one passing check
+//   BENCH_SUITE=plain-checks  the same rounds without the scope
 // BENCH_COUNT gives the number of tests (or of children, or of rounds). Everything else is the harness's own
 // command line and environment.
 #include <chrono>
@@ -80,6 +83,22 @@ void compares_values() {
     if (failures_noted != 0) proctor::fail("a comparison failed");
 }
 
+// A context whose text no failure reads, around a check that passes.
+void checks_in_contexts() {
+    for (std::size_t i = 0; i < check_rounds; ++i) {
+        const std::size_t value = opaque(i);
+        const auto scope = proctor::context("round ", i, " of ", check_rounds);
+        proctor::check_equal(value, i);
+    }
+}
+
+void checks_without_contexts() {
+    for (std::size_t i = 0; i < check_rounds; ++i) {
+        const std::size_t value = opaque(i);
+        proctor::check_equal(value, i);
+    }
+}
+
 void spawns_from_two_bare_threads() {
     auto half = [] {
         for (std::size_t i = 0; i < bare_spawn_count / 2; ++i) {
@@ -113,6 +132,8 @@ proctor::VoidTestFunction body_for(const std::string& suite) {
     if (suite == "bare-spawn") return &spawns_from_two_bare_threads;
     if (suite == "checks") return &checks_values;
     if (suite == "bare-checks") return &compares_values;
+    if (suite == "context-checks") return &checks_in_contexts;
+    if (suite == "plain-checks") return &checks_without_contexts;
     return &does_nothing;
 }
 
@@ -135,7 +156,7 @@ int main() {
         printed_mebibytes = count;
         count = 1;
     }
-    if (suite == "checks" || suite == "bare-checks") {
+    if (suite == "checks" || suite == "bare-checks" || suite == "context-checks" || suite == "plain-checks") {
         check_rounds = count;
         count = 1;
     }

@@ -1,4 +1,5 @@
 #include <proctor/check.hpp>
+#include <proctor/check_that.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,13 @@ void report_comparison(OnFailure on_failure, Relation relation, std::string left
            failure_message(on_failure, form.name, "expected left " + std::string(form.symbol) + " right",
                            {{"left", std::move(left)}, {"right", std::move(right)}}),
            where);
+}
+
+void report_mismatch(OnFailure on_failure, std::string value, std::string expected, std::string why,
+                     const SourceLocation& where) {
+    std::vector<Line> lines = {{"value", std::move(value)}};
+    if (!why.empty()) lines.push_back({"because", std::move(why)});
+    report(on_failure, failure_message(on_failure, "that", "expected a value that " + expected, lines), where);
 }
 
 void report_condition(OnFailure on_failure, std::string_view message, const SourceLocation& where) {

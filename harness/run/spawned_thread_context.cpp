@@ -1,5 +1,6 @@
 #include <proctor/spawn_thread.hpp>
 
+#include "check/active_context.hpp"
 #include "platform/fatal_signals.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -11,6 +12,7 @@ SpawnedThreadContext SpawnedThreadContext::of_calling_thread() {
     SpawnedThreadContext context;
     context.test_ = std::move(inherited.test);
     context.capture_output_ = inherited.capture_output;
+    context.context_lines_ = active_context_lines();
     return context;
 }
 
@@ -19,6 +21,7 @@ void SpawnedThreadContext::run(void (*body)(void*), void* argument) const {
     const platform::ThreadCrashStack crash_stack;
     const auto test = std::static_pointer_cast<TestContext>(test_);
     TestScope scope(test, capture_output_);
+    const InheritedContext inherited_context(context_lines_);
     if (test == nullptr) {
         body(argument);
         return;

@@ -3,6 +3,7 @@
 #include <proctor/required_standard.hpp>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -11,8 +12,9 @@ namespace proctor {
 namespace detail {
 
 // What a thread started through spawn_thread takes over from the thread that
-// started it: the test it works for (whose checks it records into) and, while
-// the harness captures output, where its output goes.
+// started it: the test it works for (whose checks it records into), the text
+// of the contexts alive on it (see context.hpp) and, while the harness
+// captures output, where its output goes.
 class SpawnedThreadContext {
 public:
     // Taken on the starting thread, before the new thread runs.
@@ -25,6 +27,7 @@ public:
 
 private:
     std::shared_ptr<void> test_;
+    std::string context_lines_;
     bool capture_output_ = false;
 };
 
@@ -33,7 +36,9 @@ private:
 // Starts a thread that runs `function`. The new thread works for the same test
 // as the thread that started it: failures its checks record belong to that
 // test, and while the harness captures output, its output goes to the same
-// buffer, so a test's helper threads show up in the test's output. A stop
+// buffer, so a test's helper threads show up in the test's output. Its
+// failures show the contexts that were alive on the starting thread when it
+// started (as they read then), then its own. A stop
 // (fail, require_*) or an exception that ends `function` fails that test like
 // a recorded check and ends the thread normally; after the test has ended, it
 // can no longer change the test's result and is written to standard error,
