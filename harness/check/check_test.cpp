@@ -130,6 +130,15 @@ TEST_F(Checks, ComparisonsShowTheRelationAndBothValues) {
         {"null pointer is no text", [] { check_equal(static_cast<const char*>(nullptr), ""); },
          "check_equal failed: expected left == right\n left: nullptr\nright: \"\""},
         {"null pointer before any text", [] { check_less(static_cast<const char*>(nullptr), ""); }, ""},
+        // A string beside a pointer compares as text too: the null pointer is not read.
+        {"string beside a null pointer",
+         [] { check_equal(std::string("abc"), static_cast<const char*>(nullptr)); },
+         "check_equal failed: expected left == right\n left: \"abc\"\nright: nullptr"},
+        {"null pointer beside a string view", [] { check_less(static_cast<const char*>(nullptr), std::string_view()); },
+         ""},
+        {"u8string beside a null char8_t pointer",
+         [] { check_not_equal(std::u8string(u8"abc"), static_cast<const char8_t*>(nullptr)); }, ""},
+        {"string beside its own text", [] { check_equal(std::string("abc"), "abc"); }, ""},
         {"char8_t text, other storage",
          [] {
              const char8_t left[] = u8"abc";

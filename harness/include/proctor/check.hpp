@@ -33,7 +33,8 @@ namespace proctor {
 // Comparisons use the operands' own operators, except that two integers
 // compare by value whatever their signedness (-1 is less than 0u), and two
 // char or char8_t pointers or arrays compare as text (a null pointer before
-// any text), as value_text shows them. A failure shows each operand with
+// any text), as value_text shows them; so does such a pointer beside a
+// std::string or string view of its character type. A failure shows each operand with
 // value_text, a floating-point one as the value compared: two of them in their
 // common type, and for check_near in the type it computes in.
 
@@ -108,10 +109,35 @@ std::string_view c_text_operand(const T& value) {
     return text_bytes(value);
 }
 
+// A standard string or string view beside a char (or char8_t) pointer of its
+// own character type: the two compare as text, so that a null pointer sorts
+// before every text instead of being read.
+template <class T, class Pointer>
+inline constexpr bool is_text_object_beside = false;
+template <class T, class Character>
+    requires(is_text_pointer<Character*>)
+inline constexpr bool is_text_object_beside<T, Character*> =
+    !is_c_text<T> && std::is_convertible_v<const T&, std::basic_string_view<std::remove_cv_t<Character>>>;
+
+template <class T>
+std::string_view text_operand(const T& value) {
+    if constexpr (is_c_text<T>) {
+        return c_text_operand(value);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        // An empty view may have no data; it is still a text, not a null pointer.
+        const std::string_view text(value);
+        return text.data() != nullptr ? text : std::string_view("", 0);
+    } else {
+        const std::u8string_view bytes(value);
+        return bytes.data() != nullptr ? std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                                       : std::string_view("", 0);
+    }
+}
+
 template <Relation relation, class L, class R>
 constexpr bool relation_holds(const L& left, const R& right) {
-    if constexpr (is_c_text<L> && is_c_text<R>) {
-        return relation_holds<relation>(compare_texts(c_text_operand(left), c_text_operand(right)), 0);
+    if constexpr ((is_c_text<L> && is_c_text<R>) || is_text_object_beside<L, R> || is_text_object_beside<R, L>) {
+        return relation_holds<relation>(compare_texts(text_operand(left), text_operand(right)), 0);
     } else if constexpr (is_plain_integer<L> && is_plain_integer<R>) {
         if constexpr (relation == Relation::equal) {
             return std::cmp_equal(left, right);

@@ -69,15 +69,6 @@ concept EqualityComparable = (is_c_text<L> && is_c_text<R>) || (is_plain_integer
                                  { left == right } -> std::convertible_to<bool>;
                              };
 
-template <class T>
-std::string_view text_operand(const T& value) {
-    if constexpr (is_c_text<T>) {
-        return c_text_operand(value);
-    } else {
-        return std::string_view(value);
-    }
-}
-
 // A value as a matcher keeps it: text as a std::string (a literal or a
 // pointer may not outlive the matcher), anything else as a copy.
 template <class T>
