@@ -12,6 +12,7 @@
 #include "run/failure_report.hpp"
 #include "run/perform_run.hpp"
 #include "run/premature_exit_file.hpp"
+#include "run/registered_tables.hpp"
 #include "run/registry_check.hpp"
 #include "run/run_hooks.hpp"
 #include "run/select_tests.hpp"
@@ -40,6 +41,7 @@ constexpr int failure_status = 101;
 // Returns when help or a listing was written or the run succeeded. A registry
 // the harness refuses stops the program before anything else happens.
 void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
+    if (auto error = table_registration_error()) exit_with_error(*error);
     if (auto error = registry_error(registry)) exit_with_error(*error);
     const platform::ProcessEnvironment environment;
     LockedStandardStream standard_output(platform::stdout_fd);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The public interface of the proctor test harness: declare entries (with
-// plain functions or any callable), check values, stop a failing test or skip
+// plain functions or any callable, one per row of a table or per type of a
+// list), check values, stop a failing test or skip
 // one, measure benchmarks, start threads that work for the test that started
 // them, clean up after a test when the process is interrupted, and hand the
 // registry to the harness from main().
@@ -20,6 +21,8 @@
 #include <proctor/sorted_registry.hpp>
 #include <proctor/source_location.hpp>
 #include <proctor/spawn_thread.hpp>
+#include <proctor/test_each.hpp>
 #include <proctor/test_entry.hpp>
+#include <proctor/typed_tests.hpp>
 #include <proctor/utf8.hpp>
 #include <proctor/value_text.hpp>
