@@ -243,11 +243,22 @@ int main() {
     const auto empty_capturing = best_suite_wall("capturing", trivial_count, {"--exact", "no_such_test"});
     const auto capturing_run = best_suite_wall("capturing", trivial_count, {});
     const auto capturing_per_test = (capturing_run - empty_capturing) / trivial_count;
-    const double ratio_h = microseconds(capturing_per_test) / microseconds(per_test);
+    const double ratio_i = microseconds(capturing_per_test) / microseconds(per_test);
     std::printf("(i) %zu trivial tests whose bodies capture, default settings: %.1f us per test = %.3f x %.1f us "
                 "for plain functions (bound 1.05)",
-                trivial_count, microseconds(capturing_per_test), ratio_h, microseconds(per_test));
-    all_met &= report(ratio_h <= 1.05);
+                trivial_count, microseconds(capturing_per_test), ratio_i, microseconds(per_test));
+    all_met &= report(ratio_i <= 1.05);
+
+    // The rows of one table against plain functions, each suite with its own start (which makes the rows' tests)
+    // taken off.
+    const auto empty_rows = best_suite_wall("rows", trivial_count, {"--exact", "no_such_test"});
+    const auto rows_run = best_suite_wall("rows", trivial_count, {});
+    const auto rows_per_test = (rows_run - empty_rows) / trivial_count;
+    const double ratio_j = microseconds(rows_per_test) / microseconds(per_test);
+    std::printf("(j) %zu trivial tests registered as the rows of one table, default settings: %.1f us per test = "
+                "%.3f x %.1f us for plain functions (bound 1.05)",
+                trivial_count, microseconds(rows_per_test), ratio_j, microseconds(per_test));
+    all_met &= report(ratio_j <= 1.05);
 
     constexpr std::size_t sleep_count = 200;
     const auto small_start = best_suite_wall("trivial", sleep_count, {"--exact", "no_such_test"});
