@@ -15,17 +15,18 @@
 namespace proctor {
 namespace {
 
-// The program's registered tests, each with its texts and body. The entries
-// live in a deque, which keeps their addresses when it grows; `order` points
-// into it, in name order, and is rebuilt when entries were added since
-// (entries only grow, so its size tells).
-// The entries of a table stand together in `entries`, from `first` on.
+// The tests of one table: `count` entries from position `first` on.
 struct RegisteredTable {
     std::size_t first = 0;
     std::size_t count = 0;
     std::string_view member;
 };
 
+// The program's registered tests, each with its texts and body. The entries
+// live in a deque, which keeps their addresses when it grows; `order` points
+// into it, in name order, and is rebuilt when entries were added since
+// (entries only grow, so its size tells). The entries of each table stand
+// together; a table that could not be registered leaves only its error.
 struct RegisteredTests {
     std::deque<OwnedEntry> entries;
     std::vector<const TestEntry*> order;
