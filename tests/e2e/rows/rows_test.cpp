@@ -5,6 +5,7 @@
 // place them differently).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -124,6 +125,26 @@ TEST(Rows, ExactSelectsOneRowOrType) {
                                        "<testcase classname=\"zero\" name=\"int\" time=\"0\"/>"}) {
         EXPECT_NE(junit.out.find(testcase), std::string::npos) << testcase << "\n" << junit.out;
     }
+}
+
+// Shuffled and split into parts, the rows and types of every part together
+// are each test once.
+TEST(Rows, PartsOfAShuffledRunHoldEveryRowAndTypeOnce) {
+    std::vector<std::string> ran;
+    for (const std::string index : {"0", "1", "2"}) {
+        e2e::EnvironmentEntries variables = e2e::unstable;
+        variables.insert(variables.end(), {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", index}});
+        const e2e::ProgramRun run =
+            run_fixture({"-Z", "unstable-options", "--shuffle-seed", "7", "--test-threads", "1"}, variables);
+        EXPECT_EQ(run.err, "");
+        static const std::regex result(R"(^test (.+) \.\.\. )");
+        for (const std::string& line : e2e::lines_of(run.out)) {
+            std::smatch match;
+            if (std::regex_search(line, match, result)) ran.push_back(match[1]);
+        }
+    }
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, all_names);
 }
 
 // A table whose names repeat, are empty or are not UTF-8, a row named like
