@@ -269,10 +269,13 @@ int main() {
     SuiteCosts row_costs;
     constexpr int paired_repetitions = 2 * repetitions;
     for (int i = 0; i < paired_repetitions; ++i) {
-        for (auto& [suite, costs] : {std::pair<std::string, SuiteCosts*>{"trivial", &plain_costs}, {"rows", &row_costs}}) {
+        const std::pair<std::string, SuiteCosts*> suites[] = {{"trivial", &plain_costs}, {"rows", &row_costs}};
+        for (const auto& [suite, costs] : suites) {
             keep_best(costs->empty, run_suite(suite, trivial_count, {"--exact", "no_such_test"}));
             const ChildCost full = run_suite(suite, trivial_count, {});
-            if (full.exit_code != 0) std::fprintf(stderr, "warning: %s suite exited with %d\n", suite.c_str(), full.exit_code);
+            if (full.exit_code != 0) {
+                std::fprintf(stderr, "warning: %s suite exited with %d\n", suite.c_str(), full.exit_code);
+            }
             keep_best(costs->full, full);
         }
     }

@@ -158,7 +158,8 @@ int main() {
         std::vector<BenchRow> rows;
         rows.reserve(count);
         for (std::string& name : names) rows.push_back(BenchRow{std::move(name)});
-        [[maybe_unused]] const proctor::Registration table = proctor::test_each("t", std::move(rows), [](const BenchRow&) {});
+        [[maybe_unused]] const proctor::Registration table =
+            proctor::test_each("t", std::move(rows), [](const BenchRow&) {});
         proctor::run_registry(proctor::registered_tests());
         return 0;
     }

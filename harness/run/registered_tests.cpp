@@ -71,11 +71,7 @@ Registration::Registration(detail::TableEntries&& table) {
     for (OwnedEntry& entry : table.entries) tests.entries.push_back(std::move(entry));
 }
 
-std::optional<std::string> table_registration_error() {
-    const RegisteredTests& tests = registered();
-    if (tests.table_errors.empty()) return std::nullopt;
-    return tests.table_errors.front();
-}
+const std::vector<std::string>& table_registration_errors() { return registered().table_errors; }
 
 std::optional<std::string> table_member_of(const TestEntry& entry) {
     const RegisteredTests& tests = registered();

@@ -15,7 +15,7 @@ namespace proctor {
 // message names the table's `place` (file:line:column) and the members by
 // their positions, counted from 0; `member` is what a member is called
 // ("row", "type").
-std::optional<std::string> table_names_error(std::string_view member, std::string_view prefix,
-                                             std::string_view place, std::span<const std::string_view> names);
+std::optional<std::string> table_names_error(std::string_view member, std::string_view prefix, std::string_view place,
+                                             std::span<const std::string_view> names);
 
 }  // namespace proctor

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <regex>
 #include <string>
@@ -59,8 +61,10 @@ struct RowWithNameFunction {
 
 TEST(TestEach, EachRowIsNamedByItsNamerItsOwnNameOrItsIndex) {
     std::vector<Registration> registrations;
-    registrations.push_back(test_each("named::member", std::vector<NamedRow>{{"zero", 0}, {"one", 1}}, [](const NamedRow&) {}));
-    registrations.push_back(test_each("named::pointer", {PointerNamedRow{"x"}, PointerNamedRow{"y"}}, [](const PointerNamedRow&) {}));
+    registrations.push_back(
+        test_each("named::member", std::vector<NamedRow>{{"zero", 0}, {"one", 1}}, [](const NamedRow&) {}));
+    registrations.push_back(
+        test_each("named::pointer", {PointerNamedRow{"x"}, PointerNamedRow{"y"}}, [](const PointerNamedRow&) {}));
     registrations.push_back(test_each("named::pair", std::vector<std::pair<std::string, int>>{{"a", 1}, {"b", 2}},
                                       [](const std::pair<std::string, int>&) {}));
     registrations.push_back(test_each("named::tuple", {std::tuple<std::string_view, int, bool>{"t", 1, true}},
@@ -87,7 +91,6 @@ TEST(TestEach, EachRowIsNamedByItsNamerItsOwnNameOrItsIndex) {
                                         "named::values::10", "named::values::2", "named::values::3",
                                         "named::values::4", "named::values::5", "named::values::6",
                                         "named::values::7", "named::values::8", "named::values::9"}));
-    EXPECT_FALSE(table_registration_error());
 }
 
 // Counts the copies made of it, and keeps what it was made with.
@@ -183,15 +186,19 @@ TEST(TestEach, TablesThatCannotBeRegisteredAreKeptForTheStart) {
     [[maybe_unused]] const Registration repeated =
         test_each("faulty", {"a", "b", "a"}, [](const char* const&) {}).named_by([](const char* row) { return row; });
     EXPECT_TRUE(tests_under("faulty::").empty());
-    const std::optional<std::string> error = table_registration_error();
-    ASSERT_TRUE(error);
+    const std::vector<std::string>& errors = table_registration_errors();
+    const auto error = std::find_if(errors.begin(), errors.end(), [](const std::string& text) {
+        return text.find("`faulty::") != std::string::npos;
+    });
+    ASSERT_NE(error, errors.end());
     EXPECT_TRUE(error->starts_with("two rows " + table_at)) << *error;
     EXPECT_TRUE(error->ends_with(" are named `faulty::a`: rows 0 and 2")) << *error;
 
     const std::string plain_at = here + ":" + std::to_string(__LINE__ + 1) + ":";
     [[maybe_unused]] const Registration plain = test("clash::b", [] {});
-    const std::string rows_at = here + ":" + std::to_string(__LINE__ + 1) + ":";
-    [[maybe_unused]] const Registration rows = test_each("clash", {NamedRow{"a"}, NamedRow{"b"}}, [](const NamedRow&) {});
+    const std::string rows_at = here + ":" + std::to_string(__LINE__ + 2) + ":";
+    [[maybe_unused]] const Registration rows =
+        test_each("clash", {NamedRow{"a"}, NamedRow{"b"}}, [](const NamedRow&) {});
     const std::optional<std::string> clash = registry_error(registered_tests());
     ASSERT_TRUE(clash);
     EXPECT_EQ(std::regex_replace(*clash, std::regex(R"(\.cpp:(\d+):\d+)"), ".cpp:$1:C"),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include <proctor/registration.hpp>
+
+#include "run/registered_tables.hpp"
 
 namespace geometry {
 struct Point {};
@@ -104,8 +108,9 @@ TEST(TypedTests, OneTestPerTypeCallsTheBodyForItsType) {
         names.emplace_back(entry->name);
         codes.push_back(call(*entry));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"typed::tag::string", "typed::tag::vector<int>", "typed::template::Point",
-                                               "typed::template::double", "typed::template::int"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"typed::tag::string", "typed::tag::vector<int>",
+                                               "typed::template::Point", "typed::template::double",
+                                               "typed::template::int"}));
     EXPECT_EQ(codes, (std::vector<int>{0, 0, 0, 4, 0}));
     EXPECT_EQ(called, (std::vector<std::string>{"string 0", "vector<int> 0", "Point", "double", "int"}));
     for (const TestEntry* entry : tests) {
@@ -115,10 +120,17 @@ TEST(TypedTests, OneTestPerTypeCallsTheBodyForItsType) {
     }
 }
 
-// Two types of a list with one name: none of the list's tests is registered.
+// Two types of a list with one name: none of the list's tests is registered,
+// and the error waits for the start.
 TEST(TypedTests, TypesWithOneNameRegisterNothing) {
     [[maybe_unused]] const Registration same = test_types<int, std::int32_t, long>("typed_twice", []<class T>() {});
     EXPECT_TRUE(tests_under("typed_twice::").empty());
+    const std::vector<std::string>& errors = table_registration_errors();
+    EXPECT_NE(std::find_if(errors.begin(), errors.end(),
+                           [](const std::string& text) {
+                               return text.ends_with("are named `typed_twice::int`: types 0 and 1");
+                           }),
+              errors.end());
 }
 
 }  // namespace

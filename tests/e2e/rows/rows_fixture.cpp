@@ -65,6 +65,9 @@ int main() {
         faults.push_back(proctor::test_each("sum", {Named{"extra"}, Named{"by_hand"}}, &passes));
     } else if (fault == "types") {
         faults.push_back(proctor::test_types<int, std::int32_t>("fault", []<class T>() {}));
+    } else if (fault == "two") {
+        faults.push_back(proctor::test_each("fault", {Named{""}}, &passes));
+        faults.push_back(proctor::test_types<int, std::int32_t>("other", []<class T>() {}));
     }
     proctor::run_registry(proctor::registered_tests());
 }

@@ -164,6 +164,9 @@ TEST(Rows, TablesWhoseNamesCannotBeRegisteredStopTheProgram) {
         {"clash", "two tests are named `sum::by_hand`: " + fixture_file + ":25:C and " + fixture_file +
                       ":65:C (row 1)"},
         {"types", "two types" + table + "67:C are named `fault::int`: types 0 and 1"},
+        // Every table at fault is named, in the order of registration.
+        {"two", "row 0" + table + "69:C has an empty name (its test would be `fault::`)\nerror: two types" + table +
+                    "70:C are named `other::int`: types 0 and 1"},
     };
     for (const Case& c : cases) {
         for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--list"}}) {
@@ -198,7 +201,9 @@ TEST(Rows, CTestHasOneTestPerRowAndType) {
                              "-DPROCTOR_DISCOVERY_OUTPUT=" + tests.string(), "-P", DISCOVER_TESTS_SCRIPT});
     ASSERT_EQ(discovery.status, intake::ExitStatus::exited(0)) << discovery.combined();
 
-    const e2e::ProgramRun listed = e2e::run_with_variables(CTEST_COMMAND_PATH, {"--test-dir", scratch.path().string(), "-N"});
+    // -N lists a test marked ignored as "(Disabled)".
+    const e2e::ProgramRun listed =
+        e2e::run_with_variables(CTEST_COMMAND_PATH, {"--test-dir", scratch.path().string(), "-N"});
     EXPECT_EQ(listed.status, intake::ExitStatus::exited(0)) << listed.out;
     std::vector<std::string> names;
     static const std::regex listed_test(R"(Test +#\d+: rows/(.*?)( \(Disabled\))?$)");
