@@ -32,6 +32,7 @@ using Variables = std::vector<std::pair<std::string, std::string>>;
 // What one run of a program cost.
 struct ChildCost {
     std::chrono::nanoseconds wall{0};
+    std::chrono::nanoseconds cpu{0};  // user and system time of the child
     std::size_t peak_resident_bytes = 0;
     int exit_code = -1;  // -1 when it did not exit normally
 };
@@ -70,6 +71,10 @@ ChildCost run_measured(const std::string& program, const std::vector<std::string
     wait4(pid, &status, 0, &usage);
     ChildCost cost;
     cost.wall = Clock::now() - start;
+    const auto cpu_time = [](const timeval& value) {
+        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    cost.cpu = cpu_time(usage.ru_utime) + cpu_time(usage.ru_stime);
     cost.peak_resident_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
     cost.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return cost;
@@ -248,6 +253,42 @@ int main() {
                 "for plain functions (bound 1.05)",
                 trivial_count, microseconds(capturing_per_test), ratio_i, microseconds(per_test));
     all_met &= report(ratio_i <= 1.05);
+
+    // The rows of one table against plain functions, each suite with its own start (which makes the rows' tests)
+    // taken off. The four runs take turns, so that a machine whose load changes weighs on both sides alike; the
+    // children's CPU time is shown beside, as it moves less than wall time on a shared machine.
+    struct SuiteCosts {
+        ChildCost empty{std::chrono::nanoseconds::max(), std::chrono::nanoseconds::max()};
+        ChildCost full{std::chrono::nanoseconds::max(), std::chrono::nanoseconds::max()};
+    };
+    const auto keep_best = [](ChildCost& best, const ChildCost& cost) {
+        best.wall = std::min(best.wall, cost.wall);
+        best.cpu = std::min(best.cpu, cost.cpu);
+    };
+    SuiteCosts plain_costs;
+    SuiteCosts row_costs;
+    constexpr int paired_repetitions = 2 * repetitions;
+    for (int i = 0; i < paired_repetitions; ++i) {
+        const std::pair<std::string, SuiteCosts*> suites[] = {{"trivial", &plain_costs}, {"rows", &row_costs}};
+        for (const auto& [suite, costs] : suites) {
+            keep_best(costs->empty, run_suite(suite, trivial_count, {"--exact", "no_such_test"}));
+            const ChildCost full = run_suite(suite, trivial_count, {});
+            if (full.exit_code != 0) {
+                std::fprintf(stderr, "warning: %s suite exited with %d\n", suite.c_str(), full.exit_code);
+            }
+            keep_best(costs->full, full);
+        }
+    }
+    const auto plain_wall = (plain_costs.full.wall - plain_costs.empty.wall) / trivial_count;
+    const auto rows_wall = (row_costs.full.wall - row_costs.empty.wall) / trivial_count;
+    const auto plain_cpu = (plain_costs.full.cpu - plain_costs.empty.cpu) / trivial_count;
+    const auto rows_cpu = (row_costs.full.cpu - row_costs.empty.cpu) / trivial_count;
+    const double ratio_k = microseconds(rows_wall) / microseconds(plain_wall);
+    std::printf("(k) %zu trivial tests registered as the rows of one table, default settings: %.1f us per test = "
+                "%.3f x %.1f us for plain functions, measured by turns (bound 1.05; CPU time %.1f us = %.3f x %.1f us)",
+                trivial_count, microseconds(rows_wall), ratio_k, microseconds(plain_wall), microseconds(rows_cpu),
+                microseconds(rows_cpu) / microseconds(plain_cpu), microseconds(plain_cpu));
+    all_met &= report(ratio_k <= 1.05);
 
     constexpr std::size_t sleep_count = 200;
     const auto small_start = best_suite_wall("trivial", sleep_count, {"--exact", "no_such_test"});

@@ -2,6 +2,8 @@
 //   BENCH_SUITE=trivial  tests that do nothing
 //   BENCH_SUITE=capturing  tests whose bodies are lambdas with a capture, that
 //                        do nothing with it: held by their entries
+//   BENCH_SUITE=rows     tests that do nothing, registered as the rows of one
+//                        table (test_each) named by the rows
 //   BENCH_SUITE=sleep    tests that sleep 5 ms each
 //   BENCH_SUITE=spawn    tests that each run a small child with three pipes
 //   BENCH_SUITE=print    tests that each print 1 KiB
@@ -42,6 +44,10 @@ bool run_small_child() {
 }
 
 void does_nothing() {}
+
+struct BenchRow {
+    std::string name;
+};
 
 void sleeps() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
@@ -168,6 +174,15 @@ int main() {
         char name[32];
         std::snprintf(name, sizeof name, "t%07zu", i);
         names.emplace_back(name);
+    }
+    if (suite == "rows") {
+        std::vector<BenchRow> rows;
+        rows.reserve(count);
+        for (std::string& name : names) rows.push_back(BenchRow{std::move(name)});
+        [[maybe_unused]] const proctor::Registration table =
+            proctor::test_each("t", std::move(rows), [](const BenchRow&) {});
+        proctor::run_registry(proctor::registered_tests());
+        return 0;
     }
     std::vector<proctor::TestEntry> entries;
     std::vector<proctor::OwnedEntry> held;

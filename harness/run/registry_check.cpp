@@ -2,13 +2,18 @@
 
 #include <proctor/sorted_registry.hpp>
 
+#include "run/registered_tables.hpp"
 #include "run/source_place.hpp"
 
 namespace proctor {
 namespace {
 
+// A test of a table (a row, a type) shares its place with the others: the
+// place says which member it is.
 std::string place(const TestEntry& entry) {
-    return source_place(entry.source_file, entry.start_line, entry.start_column);
+    std::string text = source_place(entry.source_file, entry.start_line, entry.start_column);
+    if (const auto member = table_member_of(entry)) text += " (" + *member + ")";
+    return text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <proctor/run_registry.hpp>
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "run/failure_report.hpp"
 #include "run/perform_run.hpp"
 #include "run/premature_exit_file.hpp"
+#include "run/registered_tables.hpp"
 #include "run/registry_check.hpp"
 #include "run/run_hooks.hpp"
 #include "run/select_tests.hpp"
@@ -40,6 +42,11 @@ constexpr int failure_status = 101;
 // Returns when help or a listing was written or the run succeeded. A registry
 // the harness refuses stops the program before anything else happens.
 void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
+    if (const auto& errors = table_registration_errors(); !errors.empty()) {
+        std::string text = errors.front();
+        for (std::size_t i = 1; i < errors.size(); ++i) text += "\nerror: " + errors[i];
+        exit_with_error(text);
+    }
     if (auto error = registry_error(registry)) exit_with_error(*error);
     const platform::ProcessEnvironment environment;
     LockedStandardStream standard_output(platform::stdout_fd);

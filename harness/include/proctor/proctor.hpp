@@ -1,11 +1,12 @@
 #pragma once
 
 // The public interface of the proctor test harness: declare entries (with
-// plain functions or any callable), give tests fixtures and shared resources,
-// check values (also against matchers), describe what a test is doing for its
-// failures, stop a failing test or skip one, measure benchmarks, start threads
-// that work for the test that started them, clean up after a test when the
-// process is interrupted, and hand the registry to the harness from main().
+// plain functions or any callable, one per row of a table or per type of a
+// list), give tests fixtures and shared resources, check values (also against
+// matchers), describe what a test is doing for its failures, stop a failing
+// test or skip one, measure benchmarks, start threads that work for the test
+// that started them, clean up after a test when the process is interrupted,
+// and hand the registry to the harness from main().
 
 #include <proctor/required_standard.hpp>
 
@@ -26,6 +27,8 @@
 #include <proctor/sorted_registry.hpp>
 #include <proctor/source_location.hpp>
 #include <proctor/spawn_thread.hpp>
+#include <proctor/test_each.hpp>
 #include <proctor/test_entry.hpp>
+#include <proctor/typed_tests.hpp>
 #include <proctor/utf8.hpp>
 #include <proctor/value_text.hpp>

@@ -2,12 +2,29 @@
 
 #include <proctor/required_standard.hpp>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <proctor/owned_entry.hpp>
+#include <proctor/source_location.hpp>
 #include <proctor/test_entry.hpp>
 
 namespace proctor {
+
+namespace detail {
+
+// The tests of one table, as test_each and test_types make them: one entry
+// per member (a row, a type), in the members' order, each named
+// `prefix::MEMBER`, all declared at `where`.
+struct TableEntries {
+    std::string_view member;  // what a member is called in errors: "row", "type"
+    std::string prefix;
+    SourceLocation where;
+    std::vector<OwnedEntry> entries;
+};
+
+}  // namespace detail
 
 // Registers a test where it is written: constructing a Registration adds the
 // entry to the program's registered tests, which proctor::main runs.
@@ -33,6 +50,11 @@ public:
     Registration(OwnedEntry&& entry);
     // Several entries at once, in their order (a table of cases, say).
     Registration(std::vector<OwnedEntry>&& entries);
+    // The tests of one table. A table whose member names are empty, repeat,
+    // or cannot be selected exactly on a command line registers none of its
+    // tests; the harness refuses to start, naming the table's place and the
+    // members (counted from 0).
+    Registration(detail::TableEntries&& table);
     Registration(Registration&&) noexcept = default;
     Registration& operator=(Registration&&) noexcept = default;
     Registration(const Registration&) = delete;

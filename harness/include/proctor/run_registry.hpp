@@ -12,7 +12,9 @@ namespace proctor {
 // succeeded with every test ignored (skipped or marked) ends the process with
 // the status PROCTOR_SKIP_EXIT_CODE gives, when it is set. A registry whose
 // names do not ascend in byte order, or hold a name twice, is refused first:
-// an error naming the two entries, status 101, nothing run.
+// an error naming the two entries, status 101, nothing run; so is a program
+// with a table of tests (test_each, test_types) whose member names could not
+// be registered.
 // proctor::main calls run_registry(registered_tests()).
 void run_registry(TestRegistry registry);
 
