@@ -41,22 +41,23 @@ normalised() {
         -e 's#bench: +[0-9,.]+ ns/iter \(\+/- [0-9,.]+\)( = [0-9]+ MB/s)?#bench: N ns/iter#'
 }
 
-# run_example DIR EXPECTED_STATUS TRANSCRIPT ARGUMENTS...: runs the example's
-# test program in a clean environment and compares status, standard error
-# (empty) and normalised standard output.
+# run_example DIR PROGRAM EXPECTED_STATUS TRANSCRIPT ARGUMENTS...: runs one of
+# the example's test programs in a clean environment and compares status,
+# standard error (empty) and normalised standard output.
 run_example() {
-    local dir=$1 expected_status=$2 transcript=$3 status=0
-    shift 3
-    env -i PATH="$PATH" "$dir/word_stats_tests" "$@" >"$dir/out.txt" 2>"$dir/err.txt" || status=$?
-    [ "$status" = "$expected_status" ] || fail "$dir: word_stats_tests $* exited with $status, not $expected_status"
-    [ ! -s "$dir/err.txt" ] || fail "$dir: word_stats_tests $* wrote to standard error: $(cat "$dir/err.txt")"
+    local dir=$1 program=$2 expected_status=$3 transcript=$4 status=0
+    shift 4
+    env -i PATH="$PATH" "$dir/$program" "$@" >"$dir/out.txt" 2>"$dir/err.txt" || status=$?
+    [ "$status" = "$expected_status" ] || fail "$dir: $program $* exited with $status, not $expected_status"
+    [ ! -s "$dir/err.txt" ] || fail "$dir: $program $* wrote to standard error: $(cat "$dir/err.txt")"
     normalised <"$dir/out.txt" | diff -u "examples/expected/$transcript" - >&2 ||
-        fail "$dir: word_stats_tests $* differs from examples/expected/$transcript"
+        fail "$dir: $program $* differs from examples/expected/$transcript"
 }
 
 # What the example links: its own library and program, and the harness's
 # libraries when they are built from source.
 example_linked="ci_demo_tests
+feature_tests
 libword_stats.a
 word_stats_tests"
 harness_linked="libproctor_check.a
@@ -81,8 +82,9 @@ build_and_check() {
     local linked
     linked=$(ninja -C "$dir" -t targets all | sed -n -E 's#^(.*/)?([^/]+): CXX_(STATIC_LIBRARY|EXECUTABLE)_LINKER.*#\2#p' | sort)
     [ "$linked" = "$expected_linked" ] || fail "$dir: links other programs or libraries than expected:" $linked
-    run_example "$dir" 101 run_output.txt --test-threads 1
-    run_example "$dir" 0 bench_output.txt --bench paragraph
+    run_example "$dir" word_stats_tests 101 run_output.txt --test-threads 1
+    run_example "$dir" word_stats_tests 0 bench_output.txt --bench paragraph
+    run_example "$dir" feature_tests 101 feature_output.txt --test-threads 1
     echo "$dir: $(grep -c 'Building CXX object' "$dir/build.log") files compiled, $((SECONDS - start)) s"
 }
 
@@ -106,7 +108,7 @@ expect_in_ctest() {
 exercise_ctest() {
     local dir=$1 start=$SECONDS
     # In parallel, with CTest's JUnit file: the failing example fails, the ignored one is not run.
-    ctest_run "$dir" 8 -j2 -V --output-junit "$dir/ctest-junit.xml"
+    ctest_run "$dir" 8 -j2 -V -LE features --output-junit "$dir/ctest-junit.xml"
     expect_in_ctest "$dir" 18 "running 1 test"
     expect_in_ctest "$dir" 1 "94% tests passed, 1 tests failed out of 18"
     expect_in_ctest "$dir" 1 "count::whole_book (Disabled)"
@@ -118,6 +120,11 @@ exercise_ctest() {
     # A hanging test is ended by the time limit and fails.
     EXAMPLE_HANG=1 ctest_run "$dir" 8 -R "hangs_when_asked" --timeout 2
     expect_in_ctest "$dir" 1 "***Timeout"
+    # The feature tests: one CTest test per row and per type, the skip shown as skipped.
+    ctest_run "$dir" 8 -L features
+    expect_in_ctest "$dir" 1 "78% tests passed, 2 tests failed out of 9"
+    expect_in_ctest "$dir" 2 "***Failed"
+    expect_in_ctest "$dir" 1 "***Skipped"
     # Each passing test three times over.
     ctest_run "$dir" 0 -L demo -V --repeat until-fail:3
     expect_in_ctest "$dir" 33 "running 1 test"
