@@ -21,5 +21,4 @@
 #include <proctor/source_location.hpp>
 #include <proctor/spawn_thread.hpp>
 #include <proctor/test_entry.hpp>
-#include <proctor/utf8.hpp>
 #include <proctor/value_text.hpp>
