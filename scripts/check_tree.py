@@ -3,7 +3,10 @@
 
 - No two files share a name (CMakeLists.txt aside).
 - Code outside harness/ includes only the public headers (<proctor/...>) of the
-  harness, never its folders' own headers.
+  harness, never its folders' own headers; the one exception is the few
+  helpers shared with this repository's test programs (<proctor_shared/...>,
+  under harness/shared/include, handed out by a target that is never
+  installed), which no public header may include.
 - Inside the harness, folders include only folders below them:
   run -> report -> term -> platform -> core, run -> check -> core,
   options -> core; testing and fuzz may include anything, unit tests
@@ -23,6 +26,9 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HARNESS_FOLDERS = ["core", "platform", "options", "term", "report", "check", "run", "testing", "fuzz"]
+# The shared helpers: spelled <proctor_shared/NAME>, they lie under this folder.
+SHARED_PREFIX = "proctor_shared"
+SHARED_DIR = "harness/shared/include/proctor_shared"
 # What each harness folder may include besides itself and the public headers.
 MAY_INCLUDE = {
     "core": set(),
@@ -65,8 +71,14 @@ def main():
         parts = f.split("/")
         for spelled in INCLUDE.findall(text):
             first = spelled.split("/")[0]
-            if parts[0] == "tools" and "/" in spelled and (first in ["proctor", "harness"] + HARNESS_FOLDERS):
+            if parts[0] == "tools" and "/" in spelled and (first in ["proctor", "harness", SHARED_PREFIX] + HARNESS_FOLDERS):
                 problems.append(f"{f}: a tool includes the harness's header {spelled}")
+                continue
+            if first == SHARED_PREFIX:
+                if f.startswith("harness/include/"):
+                    problems.append(f"{f}: a public header includes the shared helper {spelled}, which is not installed")
+                elif not os.path.isfile(os.path.join(ROOT, SHARED_DIR, spelled[len(SHARED_PREFIX) + 1:])):
+                    problems.append(f"{f}: includes {spelled}, which is not one of the shared helpers")
                 continue
             if first not in HARNESS_FOLDERS or "/" not in spelled:
                 continue

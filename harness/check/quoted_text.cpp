@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 namespace proctor {
 

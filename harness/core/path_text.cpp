@@ -1,4 +1,4 @@
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 namespace proctor {
 

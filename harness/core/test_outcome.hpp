@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include <proctor/bench_summary.hpp>
+#include <proctor_shared/bench_summary.hpp>
 
 namespace proctor {
 

@@ -1,4 +1,4 @@
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "core/utf8_sequence.hpp"
 

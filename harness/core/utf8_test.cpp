@@ -1,4 +1,4 @@
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include <gtest/gtest.h>
 

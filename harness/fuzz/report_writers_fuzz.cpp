@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "report/json_writer.hpp"
 #include "report/junit_file_text.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 #include "core/environment.hpp"
 #include "core/run_options.hpp"

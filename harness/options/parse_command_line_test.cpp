@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "core/environment_names.hpp"
 #include "options/help_text.hpp"

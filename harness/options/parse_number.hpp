@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 namespace proctor {
 

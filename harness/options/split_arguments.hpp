@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 #include "options/option_table.hpp"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 #include "platform/backtrace_text.hpp"
 

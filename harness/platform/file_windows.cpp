@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 #include "platform/windows_error.hpp"
 

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor::platform {
 namespace {

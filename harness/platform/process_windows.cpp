@@ -7,8 +7,8 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include <proctor/utf16.hpp>
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf16.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "platform/terminal_pipe_name.hpp"
 #include "platform/windows_error.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 namespace proctor::platform {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 namespace proctor::platform {
 

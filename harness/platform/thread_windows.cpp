@@ -3,7 +3,7 @@
 #include <climits>
 #include <system_error>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 #include "platform/thread.hpp"
 #include "platform/thread_os.hpp"

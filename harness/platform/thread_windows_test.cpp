@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 #include "platform/thread.hpp"
 #include "testing/starting_line.hpp"

@@ -1,6 +1,6 @@
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor::platform {
 namespace {

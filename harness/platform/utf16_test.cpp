@@ -1,8 +1,8 @@
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 #include <gtest/gtest.h>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor::platform {
 namespace {

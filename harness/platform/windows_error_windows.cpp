@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 namespace proctor::platform {
 

@@ -142,15 +142,23 @@ TEST(PrettyWriter, LongRunningWarningNamesTheTestUnfilled) {
     EXPECT_EQ(console.text(), "test slow_bench has been running for over 60 seconds\n");
 }
 
+// An entry with the compile-only marks, which no registration sets but the
+// writer still shows.
+TestEntry marked(TestEntry entry, bool compile_fail, bool no_run) {
+    entry.compile_fail = compile_fail;
+    entry.no_run = no_run;
+    return entry;
+}
+
 TEST(PrettyWriter, TestHeadShowsModeTextAndFillsBenchmarkNames) {
     const TestEntry plain = entry_named("t");
     const TestEntry benchmark = bench("b", nullptr);
     const std::pair<TestEntry, std::string_view> cases[] = {
         {plain, "test t ... "},
         {plain.should_fail(), "test t - should panic ... "},
-        {plain.should_fail("boom").marked_compile_fail(), "test t - should panic ... "},
-        {plain.marked_compile_fail().marked_no_run(), "test t - compile fail ... "},
-        {plain.marked_no_run(), "test t - compile ... "},
+        {marked(plain.should_fail("boom"), true, false), "test t - should panic ... "},
+        {marked(plain, true, true), "test t - compile fail ... "},
+        {marked(plain, false, true), "test t - compile ... "},
         {plain.should_fail().ignored(), "test t ... "},
         {benchmark, "test b     ... "},
         {bench("longer_than_width", nullptr), "test longer_than_width ... "},

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include <proctor/bench_summary.hpp>
+#include <proctor_shared/bench_summary.hpp>
 
 namespace proctor {
 

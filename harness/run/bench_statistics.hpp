@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <proctor/bench_summary.hpp>
+#include <proctor_shared/bench_summary.hpp>
 
 namespace proctor {
 

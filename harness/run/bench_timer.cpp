@@ -35,7 +35,7 @@ void BenchTimer::measure(const std::function<nanoseconds(std::uint64_t)>& run_it
         spent += sample;
         samples.push_back(static_cast<double>(sample.count()) / static_cast<double>(iterations));
     }
-    summary_ = summarize_samples(std::move(samples), bytes);
+    if (record_ != nullptr) *record_ = summarize_samples(std::move(samples), bytes);
 }
 
 }  // namespace proctor

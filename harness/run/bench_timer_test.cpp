@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <proctor/bench_timer.hpp>
+#include <proctor_shared/bench_summary.hpp>
 
 #include "run/bench_statistics.hpp"
 
@@ -41,18 +42,19 @@ TEST(SummarizeSamples, ThroughputUsesTheWholeMedianRaisedToOne) {
 }
 
 TEST(BenchTimer, OnceModeRunsTheRoutineOnceAndMeasuresNothing) {
-    BenchTimer timer(BenchTimer::Mode::once);
+    BenchSummary summary{1, 2, 3, 4, 5};
+    BenchTimer timer(BenchTimer::Mode::once, &summary);
     int calls = 0;
     timer.iter([&] { ++calls; });
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(timer.summary(), BenchSummary{});
+    EXPECT_EQ(summary, (BenchSummary{1, 2, 3, 4, 5}));
 }
 
 TEST(BenchTimer, MeasureModeRecordsSamples) {
-    BenchTimer timer(BenchTimer::Mode::measure);
+    BenchSummary summary;
+    BenchTimer timer(BenchTimer::Mode::measure, &summary);
     std::uint64_t calls = 0;
     timer.iter([&] { return ++calls; });
-    const BenchSummary summary = timer.summary();
     EXPECT_GT(calls, 50u);
     EXPECT_LE(summary.min, summary.median);
     EXPECT_LE(summary.median, summary.max);

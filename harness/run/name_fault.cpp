@@ -1,6 +1,6 @@
 #include "run/name_fault.hpp"
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor {
 

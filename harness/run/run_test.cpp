@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <proctor/bench_timer.hpp>
+#include <proctor_shared/bench_summary.hpp>
 
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -32,7 +33,8 @@ TestResult run_test(const TestEntry& entry, const TestRunSettings& settings, std
 }
 
 TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<TestContext> test) {
-    BenchTimer timer(BenchTimer::Mode::measure);
+    BenchSummary summary;  // all zeros when the body never calls iter()
+    BenchTimer timer(BenchTimer::Mode::measure, &summary);
     const auto start = std::chrono::steady_clock::now();
     const BodyEnding ending = [&] {
         reset_standard_stream_states();
@@ -46,7 +48,7 @@ TestResult run_benchmark(const TestEntry& entry, bool capture, std::shared_ptr<T
                           failure_report_message(judged.payload())};
     }
     TestOutcome outcome =
-        ending.skip_reason() ? TestOutcome::ignored(*ending.skip_reason()) : TestOutcome::measured(timer.summary());
+        ending.skip_reason() ? TestOutcome::ignored(*ending.skip_reason()) : TestOutcome::measured(summary);
     return TestResult{entry, std::move(outcome), std::nullopt, {}, run_time, {}};
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor {
 namespace {

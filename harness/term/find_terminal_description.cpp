@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include <proctor/path_text.hpp>
-#include <proctor/utf8.hpp>
+#include <proctor_shared/path_text.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace proctor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 #include <proctor/testing/file_contents.hpp>
 #include <proctor/testing/temporary_directory.hpp>
 #include <proctor/testing/terminal_tools.hpp>

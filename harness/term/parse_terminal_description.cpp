@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "term/capability_names.hpp"
 

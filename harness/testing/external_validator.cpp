@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 namespace proctor::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "testing/json_line_reader.hpp"
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "report/utf8_append.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <proctor/utf8.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "report/utf8_append.hpp"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <regex>
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 namespace e2e {
 namespace {

@@ -19,7 +19,7 @@
 #include <cerrno>
 #endif
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "e2e_process.hpp"
 #include "intake/child_process.hpp"

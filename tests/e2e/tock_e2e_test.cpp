@@ -10,7 +10,7 @@
 #include <regex>
 #include <set>
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "e2e_process.hpp"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <mutex>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 #include "intake/windows_command_line.hpp"
 

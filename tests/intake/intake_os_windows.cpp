@@ -4,7 +4,7 @@
 
 #include <bcrypt.h>
 
-#include <proctor/utf16.hpp>
+#include <proctor_shared/utf16.hpp>
 
 namespace intake {
 namespace {

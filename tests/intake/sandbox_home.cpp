@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "intake/intake_os.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 namespace intake {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 namespace intake {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include <proctor/fail.hpp>
-#include <proctor/path_text.hpp>
-#include <proctor/utf8.hpp>
+#include <proctor_shared/path_text.hpp>
+#include <proctor_shared/utf8.hpp>
 
 namespace intake {
 namespace {

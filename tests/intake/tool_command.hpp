@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include <proctor/path_text.hpp>
-#include <proctor/result.hpp>
+#include <proctor_shared/path_text.hpp>
+#include <proctor_shared/result.hpp>
 
 #include "intake/child_run.hpp"
 #include "intake/intake_os.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include <proctor/proctor.hpp>
-#include <proctor/result.hpp>
+#include <proctor_shared/result.hpp>
 
 #include "intake/system_error.hpp"
 

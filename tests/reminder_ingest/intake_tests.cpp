@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <proctor/proctor.hpp>
+#include <proctor_shared/utf8.hpp>
 
 #include "intake/sandbox_home.hpp"
 #include "reminder_ingest/expect.hpp"

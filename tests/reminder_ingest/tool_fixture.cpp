@@ -1,6 +1,6 @@
 #include "reminder_ingest/tool_fixture.hpp"
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "intake/intake_os.hpp"
 #include "intake/settings_files.hpp"

@@ -7,9 +7,11 @@
 #include <functional>
 #include <type_traits>
 
-#include <proctor/bench_summary.hpp>
-
 namespace proctor {
+
+// What a measurement found: the harness's own type, which a benchmark body
+// never needs to see.
+struct BenchSummary;
 
 // Keeps the compiler from optimising away a value or the work that made it.
 template <class T>
@@ -32,7 +34,10 @@ class BenchTimer {
 public:
     enum class Mode { once, measure };
 
-    explicit BenchTimer(Mode mode) : mode_(mode) {}
+    // The harness makes the timer a body is handed. In measure mode what iter()
+    // measures is written to `*record`; in once mode, or with no record,
+    // nothing is written.
+    explicit BenchTimer(Mode mode, BenchSummary* record = nullptr) : mode_(mode), record_(record) {}
 
     std::uint64_t bytes = 0;
 
@@ -49,9 +54,6 @@ public:
         });
     }
 
-    // What iter() measured; all zeros when the body never called it.
-    BenchSummary summary() const { return summary_; }
-
 private:
     template <class Routine>
     static void run_once(Routine& routine) {
@@ -65,7 +67,7 @@ private:
     void measure(const std::function<std::chrono::nanoseconds(std::uint64_t)>& run_iterations);
 
     Mode mode_;
-    BenchSummary summary_;
+    BenchSummary* record_;
 };
 
 }  // namespace proctor

@@ -30,5 +30,4 @@
 #include <proctor/test_each.hpp>
 #include <proctor/test_entry.hpp>
 #include <proctor/typed_tests.hpp>
-#include <proctor/utf8.hpp>
 #include <proctor/value_text.hpp>

@@ -127,16 +127,6 @@ struct TestEntry {
         copy.failure_expectation = FailureExpectation::containing(expected);
         return copy;
     }
-    constexpr TestEntry marked_compile_fail() const {
-        TestEntry copy = *this;
-        copy.compile_fail = true;
-        return copy;
-    }
-    constexpr TestEntry marked_no_run() const {
-        TestEntry copy = *this;
-        copy.no_run = true;
-        return copy;
-    }
 };
 
 // Each entry records where it is declared: the call's file, line and column

@@ -24,7 +24,7 @@
 #include <csignal>
 #endif
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "e2e_process.hpp"
 #include "hostile_run.hpp"

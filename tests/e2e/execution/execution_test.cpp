@@ -1,17 +1,25 @@
 // End-to-end tests of the run: the fixture program is started as a child and
 // its exact output and exit status are checked. Run times, thread ids, the
-// lines and columns of fail() calls and benchmark figures are normalised.
+// lines and columns of the fixture's tests and fail() calls, and benchmark
+// figures are normalised. What a whole run prints is kept in golden files
+// (golden/, see golden_file.hpp): run with PROCTOR_UPDATE_GOLDEN=1 to rewrite
+// them. A count of filtered-out tests is checked against the fixture's own
+// listing, so that a new fixture entry changes only the run of all of them.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "e2e_process.hpp"
+#include "golden_file.hpp"
 
 namespace {
+
+const e2e::GoldenFiles golden(GOLDEN_DIRECTORY, "execution_");
 
 e2e::ProgramRun run_fixture(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
     return e2e::run_with_variables(EXECUTION_FIXTURE_PATH, arguments, variables);
@@ -24,108 +32,76 @@ e2e::ProgramRun run_fixture_with_stdout(const std::string& redirection, const st
     return e2e::run_with_variables("/bin/sh", shell_arguments);
 }
 
-// The run's details, and the benchmark figures.
+// How many entries the fixture registers, as its listing counts them.
+std::size_t fixture_entry_count() {
+    static const std::size_t count = []() -> std::size_t {
+        static const std::regex counts(R"((\d+) tests?, (\d+) benchmarks?\n$)");
+        const std::string listing = run_fixture({"--list"}).out;
+        std::smatch found;
+        if (!std::regex_search(listing, found, counts)) {
+            ADD_FAILURE() << "the fixture's listing ends without its counts:\n" << listing;
+            return std::size_t{0};
+        }
+        return std::stoul(found[1].str()) + std::stoul(found[2].str());
+    }();
+    return count;
+}
+
+// "N filtered out" becomes "{the rest} filtered out" when N is what the run
+// left of the fixture's entries; any other count stays, and shows in a diff.
+std::string with_filtered_count_checked(std::string text) {
+    static const std::regex running(R"(\nrunning (\d+) tests?\n)");
+    static const std::regex filtered(R"(; (\d+) filtered out;)");
+    std::smatch ran;
+    std::smatch left;
+    if (!std::regex_search(text, ran, running) || !std::regex_search(text, left, filtered)) return text;
+    const std::size_t run_count = std::stoul(ran[1].str());
+    if (run_count <= fixture_entry_count() && std::stoul(left[1].str()) == fixture_entry_count() - run_count) {
+        text.replace(static_cast<std::size_t>(left.position(1)), static_cast<std::size_t>(left.length(1)),
+                     "{the rest}");
+    }
+    return text;
+}
+
+// The run's details, the fixture's lines and columns, and the benchmark figures.
 std::string normalized(const std::string& text) {
+    static const std::regex fixture_location(R"(execution_fixture\.cpp:\d+:\d+)");
     static const std::regex bench_figures(R"(bench: +[\d,.]+ ns/iter \(\+/- [\d,.]+\)( = \d+ MB/s)?)");
-    return std::regex_replace(e2e::without_run_details(text), bench_figures, "bench: N ns/iter");
+    std::string result =
+        std::regex_replace(e2e::without_run_details(text), fixture_location, "execution_fixture.cpp:L:C");
+    return with_filtered_count_checked(std::regex_replace(result, bench_figures, "bench: N ns/iter"));
+}
+
+// The words that name how a thread or the process ended differ by platform;
+// the golden files hold one marker for each.
+std::string with_platform_words_marked(std::string text) {
+#ifdef _WIN32
+    const std::pair<std::string, std::string> words[] = {{"ExitThread()", "{thread exit}"},
+                                                         {"abort() (SIGABRT)", "{abort}"}};
+#else
+    const std::pair<std::string, std::string> words[] = {{"pthread_exit()", "{thread exit}"},
+                                                         {"signal SIGABRT (abort)", "{abort}"}};
+#endif
+    for (const auto& [word, marker] : words) {
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + marker.size())) {
+            text.replace(at, word.size(), marker);
+        }
+    }
+    return text;
 }
 
 TEST(Execution, OneThreadRunsTheWholeRegistryInOrder) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "1"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 31 tests\n"
-              "test bench_sums ... ok\n"
-              "test ends_its_thread ... ignored, ends its thread\n"
-              "test expected_failure_happens - should panic ... ok\n"
-              "test expected_failure_missing - should panic ... FAILED\n"
-              "test fails_first ... FAILED\n"
-              "test fails_second ... FAILED\n"
-              "test helpers_stop_and_throw ... ignored, fails on helpers\n"
-              "test ignored_with_message ... ignored, waiting for a fix\n"
-              "test ignored_without_message ... ignored\n"
-              "test leaves_a_late_helper ... ignored, leaves a failing helper\n"
-              "test lets_the_late_helper_fail ... ignored, lets it fail\n"
-              "test parallel_0 ... ignored, waits for a refused thread\n"
-              "test parallel_1 ... ignored, waits for a refused thread\n"
-              "test parallel_2 ... ignored, waits for a refused thread\n"
-              "test parallel_3 ... ignored, waits for a refused thread\n"
-              "test passes ... ok\n"
-              "test prints_from_thread ... ok\n"
-              "test quick_00 ... ok\n"
-              "test quick_01 ... ok\n"
-              "test quick_02 ... ok\n"
-              "test quick_03 ... ok\n"
-              "test quick_04 ... ok\n"
-              "test quick_05 ... ok\n"
-              "test quick_06 ... ok\n"
-              "test quick_07 ... ok\n"
-              "test quick_08 ... ok\n"
-              "test quick_09 ... ok\n"
-              "test quick_10 ... ok\n"
-              "test quick_11 ... ok\n"
-              "test slow ... ignored, takes a second\n"
-              "test terminates ... ignored, ends the process\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- expected_failure_missing stdout ----\n"
-              "note: test did not panic as expected at tests/e2e/execution_fixture:30:4\n"
-              "---- fails_first stdout ----\n"
-              "output before the first failure\n"
-              "\n"
-              "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-              "first failure\n"
-              "\n"
-              "---- fails_second stdout ----\n"
-              "\n"
-              "thread 'fails_second' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-              "second failure\n"
-              "\n"
-              "\n"
-              "failures:\n"
-              "    expected_failure_missing\n"
-              "    fails_first\n"
-              "    fails_second\n"
-              "\n"
-              "test result: FAILED. 16 passed; 3 failed; 12 ignored; 0 measured; 0 filtered out; finished in X.XXs\n"
-              "\n");
+    EXPECT_TRUE(golden.matches("whole_registry", normalized(run.out)));
 }
 
 // The expected failure above stopped first, so the note went into its (unshown) output.
 TEST(Execution, NoteLineFollowsOnlyTheFirstReportOfTheProcess) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "1", "fails_"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test fails_first ... FAILED\n"
-              "test fails_second ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- fails_first stdout ----\n"
-              "output before the first failure\n"
-              "\n"
-              "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-              "first failure\n" +
-                  e2e::backtrace_note +
-                  "\n"
-                  "---- fails_second stdout ----\n"
-                  "\n"
-                  "thread 'fails_second' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-                  "second failure\n"
-                  "\n"
-                  "\n"
-                  "failures:\n"
-                  "    fails_first\n"
-                  "    fails_second\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
-                  "X.XXs\n"
-                  "\n");
+    EXPECT_TRUE(golden.matches("two_failures", normalized(run.out)));
 }
 
 TEST(Execution, BacktraceVariableShowsABacktraceInsteadOfTheNote) {
@@ -147,24 +123,7 @@ TEST(Execution, CaptureOnKeepsTheOutputOfTheTestAndItsThreads) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "--show-output", "prints_from_thread"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 1 test\n"
-              "test prints_from_thread ... ok\n"
-              "\n"
-              "successes:\n"
-              "\n"
-              "---- prints_from_thread stdout ----\n"
-              "printed by the test\n"
-              "printed by a helper thread\n"
-              "printed to standard error\n"
-              "\n"
-              "\n"
-              "successes:\n"
-              "    prints_from_thread\n"
-              "\n"
-              "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 30 filtered out; finished in X.XXs\n"
-              "\n");
+    EXPECT_TRUE(golden.matches("capture_on", normalized(run.out)));
 }
 
 TEST(Execution, CaptureOffWritesStraightToTheConsole) {
@@ -180,20 +139,7 @@ TEST(Execution, CaptureOffWritesStraightToTheConsole) {
         const e2e::ProgramRun run = run_fixture(arguments, variables);
         EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
         EXPECT_EQ(run.err, "printed to standard error\n");
-        EXPECT_EQ(normalized(run.out),
-                  "\n"
-                  "running 1 test\n"
-                  "printed by the test\n"
-                  "printed by a helper thread\n"
-                  "test prints_from_thread ... ok\n"
-                  "\n"
-                  "successes:\n"
-                  "\n"
-                  "successes:\n"
-                  "    prints_from_thread\n"
-                  "\n"
-                  "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 30 filtered out; finished in X.XXs\n"
-                  "\n");
+        EXPECT_TRUE(golden.matches("capture_off", normalized(run.out)));
     }
 }
 
@@ -201,58 +147,23 @@ TEST(Execution, BenchModeWithoutTestIgnoresEveryTest) {
     const e2e::ProgramRun run =
         run_fixture({"--bench", "--test-threads", "2", "bench_sums", "passes", "ignored_with_"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 3 tests\n"
-              "test ignored_with_message ... ignored, waiting for a fix\n"
-              "test passes ... ignored\n"
-              "test bench_sums ... bench: N ns/iter\n"
-              "\n"
-              "test result: ok. 0 passed; 0 failed; 2 ignored; 1 measured; 28 filtered out; finished in X.XXs\n"
-              "\n");
+    EXPECT_TRUE(golden.matches("bench_mode", normalized(run.out)));
 }
 
 TEST(Execution, BenchModeWithTestRunsTestsThenBenchmarks) {
     const e2e::ProgramRun run = run_fixture({"--bench", "--test", "--test-threads", "1", "bench_sums", "passes"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0));
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test passes ... ok\n"
-              "test bench_sums ... bench: N ns/iter\n"
-              "\n"
-              "test result: ok. 1 passed; 0 failed; 0 ignored; 1 measured; 29 filtered out; finished in X.XXs\n"
-              "\n");
+    EXPECT_TRUE(golden.matches("bench_mode_with_tests", normalized(run.out)));
     EXPECT_NE(run.out.find(" MB/s\n"), std::string::npos) << "the benchmark declares its bytes";
 }
 
 // fails_first fails at once while slow still runs; slow is abandoned.
 TEST(Execution, FailFastWithTwoThreadsReportsNothingAfterTheFirstFailure) {
-    const e2e::ProgramRun run = run_fixture({"-Z", "unstable-options", "--fail-fast", "--test-threads", "2",
-                                             "--include-ignored", "fails_first", "slow"},
-                                            {{"PROCTOR_UNSTABLE", "1"}});
+    const e2e::ProgramRun run = run_fixture(
+        {"-Z", "unstable-options", "--fail-fast", "--test-threads", "2", "--include-ignored", "fails_first", "slow"},
+        {{"PROCTOR_UNSTABLE", "1"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test fails_first ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- fails_first stdout ----\n"
-              "output before the first failure\n"
-              "\n"
-              "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-              "first failure\n" +
-                  e2e::backtrace_note +
-                  "\n"
-                  "\n"
-                  "failures:\n"
-                  "    fails_first\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
-                  "X.XXs\n"
-                  "\n");
+    EXPECT_TRUE(golden.matches("fail_fast", normalized(run.out)));
 }
 
 // The fixture's hooks make a test count as running long after 500 ms; slow takes a second.
@@ -261,34 +172,27 @@ TEST(Execution, LongRunningTestIsAnnouncedOnceAndOnlyWithSeveralThreads) {
     const e2e::ProgramRun parallel =
         run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "slow", "passes"}, short_warning);
     EXPECT_EQ(parallel.status, intake::ExitStatus::exited(0));
-    EXPECT_EQ(normalized(parallel.out),
-              "\n"
-              "running 2 tests\n"
-              "test passes ... ok\n"
-              "test slow has been running for over 60 seconds\n"
-              "test slow ... ok\n"
-              "\n"
-              "test result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 29 filtered out; finished in X.XXs\n"
-              "\n");
+    EXPECT_TRUE(golden.matches("long_running", normalized(parallel.out)));
     const e2e::ProgramRun sequential =
         run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "slow", "passes"}, short_warning);
     EXPECT_EQ(sequential.out.find("has been running"), std::string::npos) << sequential.out;
 }
 
-// The one-thread run of the whole registry above ends with the same line.
 TEST(Execution, OneAndTwoThreadsGiveTheSameCounts) {
-    const std::string out = normalized(run_fixture({"--test-threads", "2"}).out);
-    EXPECT_EQ(out.substr(out.rfind("test result: ")),
-              "test result: FAILED. 16 passed; 3 failed; 12 ignored; 0 measured; 0 filtered out; finished in X.XXs\n\n");
+    const std::string one = normalized(run_fixture({"--test-threads", "1"}).out);
+    const std::string two = normalized(run_fixture({"--test-threads", "2"}).out);
+    ASSERT_NE(one.rfind("test result: FAILED. "), std::string::npos) << one;
+    EXPECT_EQ(two.substr(two.rfind("test result: ")), one.substr(one.rfind("test result: ")));
 }
 
 TEST(Execution, ThreadCountVariable) {
     const e2e::ProgramRun malformed = run_fixture({"passes"}, {{"PROCTOR_TEST_THREADS", "abc"}});
     EXPECT_EQ(malformed.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(malformed.out, "");
-    EXPECT_EQ(normalized(malformed.err), "\nthread 'main' (ID) panicked at harness/run/thread_count.cpp:L:C:\n"
-                                         "PROCTOR_TEST_THREADS is `abc`, should be a positive integer.\n" +
-                                             e2e::backtrace_note);
+    EXPECT_EQ(normalized(malformed.err),
+              "\nthread 'main' (ID) panicked at harness/run/thread_count.cpp:L:C:\n"
+              "PROCTOR_TEST_THREADS is `abc`, should be a positive integer.\n" +
+                  e2e::backtrace_note);
 
     // Not read when the option is given, nor for a listing.
     EXPECT_EQ(run_fixture({"--test-threads", "2", "passes"}, {{"PROCTOR_TEST_THREADS", "abc"}}).status,
@@ -301,8 +205,8 @@ TEST(Execution, ThreadCountVariable) {
 }
 
 TEST(Execution, ThreadLimitRunsTestsOnTheMainThread) {
-    const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "fails_first", "passes"},
-                                            {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
+    const e2e::ProgramRun run =
+        run_fixture({"--test-threads", "2", "fails_first", "passes"}, {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_NE(normalized(run.out).find("\nthread 'main' (ID) panicked at tests/e2e/execution/execution_fixture.cpp"),
               std::string::npos)
@@ -325,9 +229,10 @@ TEST(Execution, OtherThreadStartFailureStopsTheProgram) {
         run_fixture({"--test-threads", "2", "passes"}, {{"EXECUTION_FIXTURE_HOOKS", "thread-refused"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "\nrunning 1 test\n");
-    EXPECT_EQ(normalized(run.err), "\nthread 'main' (ID) panicked at harness/run/dispatch_tests.cpp:L:C:\n"
-                                   "failed to spawn thread to run test: Operation not permitted (os error 1)\n" +
-                                       e2e::backtrace_note);
+    EXPECT_EQ(normalized(run.err),
+              "\nthread 'main' (ID) panicked at harness/run/dispatch_tests.cpp:L:C:\n"
+              "failed to spawn thread to run test: Operation not permitted (os error 1)\n" +
+                  e2e::backtrace_note);
 }
 
 TEST(Execution, ReportWriteFailureEndsWith101) {
@@ -361,31 +266,7 @@ TEST(Execution, HarnessFailureAfterABodyFailsThatTest) {
                                             {{"EXECUTION_FIXTURE_HOOKS", "allocation-failure"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test fails_first ... FAILED\n"
-              "test passes ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- fails_first stdout ----\n"
-              "output before the first failure\n"
-              "\n"
-              "thread 'fails_first' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-              "first failure\n" +
-                  e2e::backtrace_note +
-                  "note: the harness could not record this test's result: std::bad_alloc\n"
-                  "---- passes stdout ----\n"
-                  "note: the harness could not record this test's result: std::bad_alloc\n"
-                  "\n"
-                  "failures:\n"
-                  "    fails_first\n"
-                  "    passes\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
-                  "X.XXs\n"
-                  "\n");
+    EXPECT_TRUE(golden.matches("harness_failure", normalized(run.out)));
 }
 
 // pthread_exit (ExitThread on Windows) on a helper thread only ends that
@@ -397,53 +278,15 @@ TEST(Execution, TestThatEndsItsThreadFails) {
         run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "ends_its_thread", "passes"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test ends_its_thread ... FAILED\n"
-              "test passes ... ok\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- ends_its_thread stdout ----\n"
-              "a helper thread ended itself\n"
-              "note: the test's thread was ended before the test returned\n"
-              "\n"
-              "failures:\n"
-              "    ends_its_thread\n"
-              "\n"
-              "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in X.XXs\n"
-              "\n");
+    EXPECT_TRUE(golden.matches("ends_its_thread", normalized(run.out)));
 
-#ifdef _WIN32
-    const std::string ending = "ExitThread() was called (premature exit)";
-#else
-    const std::string ending = "pthread_exit() was called (premature exit)";
-#endif
     const e2e::ProgramRun on_main =
         run_fixture({"--test-threads", "2", "--include-ignored", "--exact", "ends_its_thread", "passes"},
                     {{"EXECUTION_FIXTURE_HOOKS", "thread-limit"}});
     EXPECT_EQ(on_main.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalized(on_main.out),
-              "\n"
-              "running 2 tests\n"
-              "test ends_its_thread ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- ends_its_thread stdout ----\n"
-              "a helper thread ended itself\n"
-              "note: the test ended the process early: " +
-                  ending +
-                  "\n"
-                  "\n"
-                  "failures:\n"
-                  "    ends_its_thread\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
-                  "X.XXs\n"
-                  "\n");
-    EXPECT_EQ(on_main.err, "error: test `ends_its_thread` ended the process early: " + ending + "\n");
+    EXPECT_TRUE(golden.matches("ends_the_coordinating_thread", with_platform_words_marked(normalized(on_main.out))));
+    EXPECT_EQ(with_platform_words_marked(on_main.err),
+              "error: test `ends_its_thread` ended the process early: {thread exit} was called (premature exit)\n");
 }
 
 // A test that has finished but is not yet reported when the run ends early
@@ -454,29 +297,7 @@ TEST(Execution, EarlyEndKeepsTheOutputOfAFinishedTestNotYetReported) {
     const e2e::ProgramRun run = run_fixture({"--test-threads", "2", "--exact", "prints_from_thread", "quick_00"},
                                             {{"EXECUTION_FIXTURE_HOOKS", "exit-on-refusal"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
-    const std::string note = "note: the process was ended early while the test ran: exit() was called (premature exit)\n";
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test prints_from_thread ... FAILED\n"
-              "test quick_00 ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- prints_from_thread stdout ----\n"
-              "printed by the test\n"
-              "printed by a helper thread\n"
-              "printed to standard error\n" +
-                  note +
-                  "---- quick_00 stdout ----\n" + note +
-                  "\n"
-                  "failures:\n"
-                  "    prints_from_thread\n"
-                  "    quick_00\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
-                  "X.XXs\n"
-                  "\n");
+    EXPECT_TRUE(golden.matches("early_end", normalized(run.out)));
     EXPECT_EQ(run.err,
               "error: the process was ended early during the run: exit() was called (premature exit); tests running: "
               "prints_from_thread, quick_00\n");
@@ -489,31 +310,7 @@ TEST(Execution, FailuresOnHelperThreadsFailTheTestThatStartedThem) {
         run_fixture({"--test-threads", "1", "--include-ignored", "--exact", "helpers_stop_and_throw", "passes"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test helpers_stop_and_throw ... FAILED\n"
-              "test passes ... ok\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- helpers_stop_and_throw stdout ----\n"
-              "\n"
-              "thread '<unnamed>' (ID) panicked at tests/e2e/execution/execution_fixture.cpp:L:C:\n"
-              "require failed: required on a helper thread\n" +
-                  e2e::backtrace_note +
-                  "\n"
-                  "thread '<unnamed>' (ID) panicked at tests/e2e/execution_fixture:55:4:\n"
-                  "thrown on a helper thread\n"
-                  "the test went on\n"
-                  "\n"
-                  "\n"
-                  "failures:\n"
-                  "    helpers_stop_and_throw\n"
-                  "\n"
-                  "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 29 filtered out; finished in "
-                  "X.XXs\n"
-                  "\n");
+    EXPECT_TRUE(golden.matches("helper_thread_failures", normalized(run.out)));
 
     const e2e::ProgramRun late = run_fixture(
         {"--test-threads", "1", "--include-ignored", "--exact", "leaves_a_late_helper", "lets_the_late_helper_fail"});
@@ -531,30 +328,11 @@ TEST(Execution, TerminateInABodyShowsTheCapturedOutputFirst) {
     const e2e::ProgramRun run = run_fixture({"--ignored", "--test-threads", "1", "terminates"});
 #ifdef _WIN32
     EXPECT_EQ(run.status, intake::ExitStatus::exited(3));  // no signals: abort() ends the process with exit code 3
-    const std::string abort_text = "abort() (SIGABRT)";
 #else
     EXPECT_EQ(run.status, intake::ExitStatus::killed_by_signal(SIGABRT));
-    const std::string abort_text = "signal SIGABRT (abort)";
 #endif
-    EXPECT_EQ(normalized(run.out), "\nrunning 1 test\ntest terminates ... captured before the end\nFAILED\n"
-                                   "\n"
-                                   "failures:\n"
-                                   "\n"
-                                   "---- terminates stdout ----\n"
-                                   "captured before the end\n"
-                                   "note: the test crashed the process: " +
-                                       abort_text +
-                                       "\n"
-                                       "\n"
-                                       "failures:\n"
-                                       "    terminates\n"
-                                       "\n"
-                                       "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 30 filtered out; "
-                                       "finished in X.XXs\n\n");
-    EXPECT_EQ(normalized(run.err), "\nthread 'terminates' (ID) panicked at tests/e2e/execution_fixture:130:4:\n"
-                                   "terminate called without an active exception\n" +
-                                       e2e::backtrace_note + "error: test `terminates` crashed the process: " +
-                                       abort_text + "\n");
+    EXPECT_TRUE(golden.matches("terminate_out", with_platform_words_marked(normalized(run.out))));
+    EXPECT_TRUE(golden.matches("terminate_err", with_platform_words_marked(normalized(run.err))));
 }
 
 TEST(EntrySequence, HelpEndsWithZeroAndRunsNothing) {
@@ -577,9 +355,10 @@ TEST(EntrySequence, MalformedShuffleSeedStopsOnTheMainThread) {
         run_fixture({"-Z", "unstable-options"}, {{"PROCTOR_UNSTABLE", "1"}, {"PROCTOR_SHUFFLE_SEED", "x"}});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(normalized(run.err), "\nthread 'main' (ID) panicked at harness/run/run_registry.cpp:L:C:\n"
-                                   "PROCTOR_SHUFFLE_SEED is `x`, should be a number.\n" +
-                                       e2e::backtrace_note);
+    EXPECT_EQ(normalized(run.err),
+              "\nthread 'main' (ID) panicked at harness/run/run_registry.cpp:L:C:\n"
+              "PROCTOR_SHUFFLE_SEED is `x`, should be a number.\n" +
+                  e2e::backtrace_note);
 }
 
 TEST(EntrySequence, ListingRunsNoTest) {
