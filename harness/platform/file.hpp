@@ -15,4 +15,10 @@ void close_file(int fd);
 // Removes a file; a file that does not exist is no error.
 IoStatus remove_file(const std::string& path);
 
+// The path made absolute against the current directory, so that it names the
+// same file after a test has changed directory. A path that is absolute
+// already, or that cannot be made absolute (the current directory is gone),
+// comes back as it is.
+std::string absolute_path(const std::string& path);
+
 }  // namespace proctor::platform

@@ -1,7 +1,9 @@
 #include "platform/file.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace proctor::platform {
@@ -20,6 +22,16 @@ void close_file(int fd) { ::close(fd); }
 IoStatus remove_file(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
     return IoError::from_os(errno);
+}
+
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    // getcwd with a null buffer allocates one as large as the path needs.
+    const std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
+    if (directory == nullptr) return path;
+    std::string absolute = directory.get();
+    if (absolute.empty() || absolute.back() != '/') absolute.push_back('/');
+    return absolute + path;
 }
 
 }  // namespace proctor::platform
