@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/thread.hpp"
@@ -18,6 +19,8 @@ constexpr int watched_signals[] = {SIGINT, SIGTERM};
 
 // The callback may remove directory trees and wait for children.
 constexpr std::size_t watcher_stack_size = 512 * 1024;
+// The thread that ends the process once the clean-up has had its time only waits.
+constexpr std::size_t deadline_stack_size = 128 * 1024;
 
 // The first signal taken (0: none yet); the handler wakes the watcher through the pipe.
 // What the handler reads is atomic: it runs on any thread, at any moment.
@@ -27,16 +30,21 @@ std::atomic<int> wake_fd{-1};
 // Only the process that started the watcher has it; a forked child does not.
 std::atomic<pid_t> watching_process{0};
 InterruptCallback installed_callback = nullptr;
+// Set when no thread could be started to bound the clean-up in time.
+std::atomic<bool> cleanup_unbounded{false};
 
 void on_interrupt_signal(int number) {
     const int saved_errno = errno;
     int none = 0;
-    if (::getpid() != watching_process.load() || !received_signal.compare_exchange_strong(none, number)) {
-        // A forked child, or a second request while the first is handled: the
-        // signal does what it would have done. It is blocked until this handler
-        // returns, and then ends the process.
+    const bool forked_child = ::getpid() != watching_process.load();
+    if (forked_child || (!received_signal.compare_exchange_strong(none, number) && cleanup_unbounded.load())) {
+        // A forked child, or a later request while a clean-up without a time
+        // limit runs: the signal does what it would have done. It is blocked
+        // until this handler returns, and then ends the process.
         ::signal(number, SIG_DFL);
         ::raise(number);
+    } else if (none != 0) {
+        // A later request while the clean-up runs: passed over, the clean-up has its limit.
     } else {
         const char byte = 1;
         while (::write(wake_fd.load(), &byte, 1) < 0 && errno == EINTR) {
@@ -53,7 +61,17 @@ void watch() {
         if (got < 0 && errno == EINTR) continue;
         return;  // cannot happen while the write end stays open
     }
-    installed_callback(received_signal.load());
+    const int signal = received_signal.load();
+    auto deadline = start_thread("interrupt limit", deadline_stack_size, [signal] {
+        std::this_thread::sleep_for(interrupt_cleanup_limit);
+        end_by_interrupt(signal);
+    });
+    if (deadline) {
+        deadline.value().detach();
+    } else {
+        cleanup_unbounded.store(true);
+    }
+    installed_callback(signal);
 }
 
 bool defaults_to_ending(int number) {
