@@ -33,23 +33,25 @@ InterruptCallback installed_callback = nullptr;
 // Set when no thread could be started to bound the clean-up in time.
 std::atomic<bool> cleanup_unbounded{false};
 
+void end_as_without_the_watch(int number) {
+    // The signal is blocked until this handler returns, and then ends the process.
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
+
 void on_interrupt_signal(int number) {
     const int saved_errno = errno;
     int none = 0;
-    const bool forked_child = ::getpid() != watching_process.load();
-    if (forked_child || (!received_signal.compare_exchange_strong(none, number) && cleanup_unbounded.load())) {
-        // A forked child, or a later request while a clean-up without a time
-        // limit runs: the signal does what it would have done. It is blocked
-        // until this handler returns, and then ends the process.
-        ::signal(number, SIG_DFL);
-        ::raise(number);
-    } else if (none != 0) {
-        // A later request while the clean-up runs: passed over, the clean-up has its limit.
-    } else {
+    if (::getpid() != watching_process.load()) {
+        end_as_without_the_watch(number);  // a forked child: the signal does what it would have done
+    } else if (received_signal.compare_exchange_strong(none, number)) {
         const char byte = 1;
         while (::write(wake_fd.load(), &byte, 1) < 0 && errno == EINTR) {
         }
+    } else if (cleanup_unbounded.load()) {
+        end_as_without_the_watch(number);  // the way out of a clean-up that has no time limit
     }
+    // Otherwise a later request while the clean-up runs: passed over, the clean-up has its limit.
     errno = saved_errno;
 }
 
