@@ -243,11 +243,11 @@ int main() {
     const auto empty_capturing = best_suite_wall("capturing", trivial_count, {"--exact", "no_such_test"});
     const auto capturing_run = best_suite_wall("capturing", trivial_count, {});
     const auto capturing_per_test = (capturing_run - empty_capturing) / trivial_count;
-    const double ratio_h = microseconds(capturing_per_test) / microseconds(per_test);
+    const double ratio_i = microseconds(capturing_per_test) / microseconds(per_test);
     std::printf("(i) %zu trivial tests whose bodies capture, default settings: %.1f us per test = %.3f x %.1f us "
                 "for plain functions (bound 1.05)",
-                trivial_count, microseconds(capturing_per_test), ratio_h, microseconds(per_test));
-    all_met &= report(ratio_h <= 1.05);
+                trivial_count, microseconds(capturing_per_test), ratio_i, microseconds(per_test));
+    all_met &= report(ratio_i <= 1.05);
 
     constexpr std::size_t sleep_count = 200;
     const auto small_start = best_suite_wall("trivial", sleep_count, {"--exact", "no_such_test"});
