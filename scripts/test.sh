@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then runs the whole test suite, the quick stages first so
 # that a failure shows early:
-#   1. the tree check, on reminder_ingest and tock built first;
+#   1. the tree check and the docs check, on reminder_ingest and tock built first;
 #   2. the default build (GCC, optimised): unit and end-to-end tests, and the
 #      example project built against proctor as a package and through
 #      FetchContent (CTest tests of this tree);
@@ -20,6 +20,9 @@ step "set-up"
 
 step "tree: unique file names, public includes, layering, nothing test-only in the programs"
 python3 scripts/check_tree.py build/bin/reminder_ingest build/bin/tock
+
+step "docs: links, commands and transcripts match what the repository does"
+python3 scripts/check_docs.py build
 
 step "default build: unit and end-to-end tests, the example project"
 cmake --build build -- -j"$(nproc)" >&2

@@ -1,4 +1,4 @@
-// The README's pattern for failure locations (for editors and CI annotations)
+// The CI guide's pattern for failure locations (for editors and CI annotations)
 // against the failure reports the harness writes: it picks out every report,
 // its file, line and column, and nothing else.
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@ namespace {
 
 const std::filesystem::path source_dir = PROCTOR_SOURCE_DIR;
 
-// The pattern as the README gives it: the line after the marker comment's
-// opening fence; also the same pattern inside the README's problem matcher,
+// The pattern as the CI guide gives it: the line after the marker comment's
+// opening fence; also the same pattern inside the guide's problem matcher,
 // where JSON doubles each backslash.
-std::string readme_pattern() {
-    const std::string all = e2e::file_bytes(source_dir / "README.md");
+std::string guide_pattern() {
+    const std::string all = e2e::file_bytes(source_dir / "docs" / "ci-guide.md");
     const std::string marker = "<!-- failure location pattern -->\n```text\n";
     const std::size_t start = all.find(marker);
     if (start == std::string::npos) return "";
@@ -41,8 +41,8 @@ std::size_t count_of(const std::string& text, const std::string& piece) {
 }
 
 TEST(FailureLocation, ReadmePatternFindsEveryReportAndItsPlace) {
-    const std::string pattern = readme_pattern();
-    ASSERT_NE(pattern, "") << "README.md has no failure location pattern";
+    const std::string pattern = guide_pattern();
+    ASSERT_NE(pattern, "") << "docs/ci-guide.md has no failure location pattern";
     const std::regex location(pattern);
 
     struct Run {
