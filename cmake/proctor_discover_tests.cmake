@@ -11,7 +11,9 @@
 # listing, which names each test exactly and says whether it is ignored), and
 # the list becomes a file of add_test() calls that CTest reads: each test runs
 #   <program> <EXTRA_ARGS>... --exact -- <name>
-# so it selects exactly that test, whatever the name holds. An ignored test is
+# so it selects exactly that test, whatever the name holds, and with
+# PROCTOR_REQUIRE_SELECTION=1 in its ENVIRONMENT, so that a name that selects
+# no test fails instead of passing without running. An ignored test is
 # added with the DISABLED property, so CTest shows it as not run; a test that
 # skips itself when it runs ends with the code of SKIP_RETURN_CODE (77 unless
 # PROPERTIES give another), passed to it as PROCTOR_SKIP_EXIT_CODE in its
@@ -42,6 +44,19 @@ function(_proctor_quoted_arguments output)
     set(arguments "")
     foreach(element IN LISTS ARGN)
         _proctor_quoted_argument(quoted "${element}")
+        string(APPEND arguments " ${quoted}")
+    endforeach()
+    set(${output} "${arguments}" PARENT_SCOPE)
+endfunction()
+
+# The elements of the list variable `list_name` as quoted arguments of set()
+# that give back the same list: an element that is a list itself (a property's
+# value "A=1;B=2", an argument holding ";") stays one element.
+function(_proctor_quoted_elements output list_name)
+    set(arguments "")
+    foreach(element IN LISTS ${list_name})
+        _proctor_quoted_argument(quoted "${element}")
+        string(REPLACE ";" "\\;" quoted "${quoted}")
         string(APPEND arguments " ${quoted}")
     endforeach()
     set(${output} "${arguments}" PARENT_SCOPE)
@@ -98,10 +113,10 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             string(APPEND parameters "set(discovery_${name} ${value})\n")
         endforeach()
         foreach(name IN ITEMS EXTRA_ARGS PROPERTIES)
-            _proctor_quoted_arguments(values ${arg_${name}})
+            _proctor_quoted_elements(values arg_${name})
             string(APPEND parameters "set(discovery_${name}${values})\n")
         endforeach()
-        _proctor_quoted_arguments(values ${emulator})
+        _proctor_quoted_elements(values emulator)
         string(APPEND parameters "set(discovery_EMULATOR${values})\n")
         file(WRITE "${base}_parameters.cmake" "${parameters}")
 
@@ -150,6 +165,8 @@ foreach(argument IN LISTS discovery_EXTRA_ARGS)
         if(argument STREQUAL "-Z" OR argument STREQUAL "-Zunstable-options")
             set(unstable_given TRUE)
         endif()
+        # An argument that holds ";" stays one argument of the command.
+        string(REPLACE ";" "\\;" argument "${argument}")
         list(APPEND listing_arguments "${argument}")
     endif()
 endforeach()
@@ -186,10 +203,21 @@ string(REPLACE "[" "\\u005b" listing "${listing}")
 string(REPLACE "]" "\\u005d" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
-# A test that skips itself at run time ends its process with the skip code,
-# which CTest shows as skipped: 77 unless PROPERTIES name another
-# SKIP_RETURN_CODE. The program learns the code from its environment, added to
-# the ENVIRONMENT that PROPERTIES give.
+_proctor_quoted_arguments(run_prefix ${discovery_EMULATOR} "${program}")
+foreach(argument IN LISTS discovery_EXTRA_ARGS)
+    _proctor_quoted_argument(quoted "${argument}")
+    string(APPEND run_prefix " ${quoted}")
+endforeach()
+string(APPEND run_prefix " \"--exact\" \"--\"")
+
+# Every test runs with two variables in its environment, added to an
+# ENVIRONMENT that PROPERTIES give (which would otherwise replace them):
+# - PROCTOR_REQUIRE_SELECTION, so that a name that selects no test (the
+#   program has changed since the listing, say) fails instead of passing
+#   without running;
+# - PROCTOR_SKIP_EXIT_CODE: a test that skips itself at run time ends its
+#   process with the skip code, which CTest shows as skipped: 77 unless
+#   PROPERTIES name another SKIP_RETURN_CODE.
 list(LENGTH discovery_PROPERTIES property_words)
 set(skip_code 77)
 set(index 0)
@@ -202,7 +230,7 @@ while(index LESS property_words)
         set(skip_code "${value}")
     endif()
 endwhile()
-set(skip_variable "PROCTOR_SKIP_EXIT_CODE=${skip_code}")
+set(added_environment "PROCTOR_REQUIRE_SELECTION=1" "PROCTOR_SKIP_EXIT_CODE=${skip_code}")
 _proctor_quoted_arguments(properties SKIP_RETURN_CODE ${skip_code} WORKING_DIRECTORY "${discovery_WORKING_DIRECTORY}")
 set(environment_given FALSE)
 set(index 0)
@@ -212,7 +240,7 @@ while(index LESS property_words)
     list(GET discovery_PROPERTIES ${index} value)
     math(EXPR index "${index} + 1")
     if(property STREQUAL "ENVIRONMENT")
-        set(value "${value};${skip_variable}")
+        list(APPEND value ${added_environment})
         set(environment_given TRUE)
     endif()
     _proctor_quoted_argument(quoted_property "${property}")
@@ -220,11 +248,10 @@ while(index LESS property_words)
     string(APPEND properties " ${quoted_property} ${quoted_value}")
 endwhile()
 if(NOT environment_given)
-    _proctor_quoted_argument(quoted_value "${skip_variable}")
+    _proctor_quoted_argument(quoted_value "${added_environment}")
     string(APPEND properties " ENVIRONMENT ${quoted_value}")
 endif()
 
-_proctor_quoted_arguments(run_prefix ${discovery_EMULATOR} "${program}" ${discovery_EXTRA_ARGS} --exact --)
 set(script "")
 set(listed 0)
 set(completed "")

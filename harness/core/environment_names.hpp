@@ -15,6 +15,8 @@ inline constexpr std::string_view time_doc = "PROCTOR_TIME_DOC";
 inline constexpr std::string_view test_threads = "PROCTOR_TEST_THREADS";
 inline constexpr std::string_view min_stack = "PROCTOR_MIN_STACK";
 inline constexpr std::string_view backtrace = "PROCTOR_BACKTRACE";
+// A run whose selection is empty fails (set on every test proctor_discover_tests makes).
+inline constexpr std::string_view require_selection = "PROCTOR_REQUIRE_SELECTION";
 
 // Set by test runners, not by users: the file that tells them the process ended early.
 inline constexpr std::string_view premature_exit_file = "TEST_PREMATURE_EXIT_FILE";

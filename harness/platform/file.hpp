@@ -37,5 +37,10 @@ unsigned long set_file_size(int fd, std::uint64_t size) noexcept;
 
 // The error that a code of the calls above stands for.
 IoError file_error(unsigned long code);
+// The path made absolute against the current directory, so that it names the
+// same file after a test has changed directory. A path that is absolute
+// already, or that cannot be made absolute (the current directory is gone),
+// comes back as it is.
+std::string absolute_path(const std::string& path);
 
 }  // namespace proctor::platform

@@ -1,7 +1,9 @@
 #include "platform/file.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -48,5 +50,15 @@ unsigned long set_file_size(int fd, std::uint64_t size) noexcept {
 }
 
 IoError file_error(unsigned long code) { return IoError::from_os(static_cast<int>(code)); }
+
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    // getcwd with a null buffer allocates one as large as the path needs.
+    const std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
+    if (directory == nullptr) return path;
+    std::string absolute = directory.get();
+    if (absolute.empty() || absolute.back() != '/') absolute.push_back('/');
+    return absolute + path;
+}
 
 }  // namespace proctor::platform

@@ -75,4 +75,19 @@ unsigned long set_file_size(int fd, std::uint64_t size) noexcept {
 
 IoError file_error(unsigned long code) { return windows_io_error(code); }
 
+std::string absolute_path(const std::string& path) {
+    if (path.empty()) return path;
+    const std::wstring wide = to_wide(path);
+    std::wstring absolute(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(absolute.size()), absolute.data(), nullptr);
+        if (length == 0) return path;
+        if (length < absolute.size()) {
+            absolute.resize(length);
+            return from_wide(absolute);
+        }
+        absolute.resize(length);  // too small: length is the size needed, terminator included
+    }
+}
+
 }  // namespace proctor::platform

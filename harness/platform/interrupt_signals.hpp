@@ -1,6 +1,12 @@
 #pragma once
 
+#include <chrono>
+
 namespace proctor::platform {
+
+// How long the clean-up of a watched interrupt may take before the process
+// ends by the interrupt anyway.
+inline constexpr std::chrono::seconds interrupt_cleanup_limit{5};
 
 // The request to stop that ended the wait: a POSIX signal number (SIGINT,
 // SIGTERM); on Windows SIGINT for Ctrl-C and SIGBREAK for Ctrl-Break.
@@ -9,9 +15,13 @@ using InterruptCallback = void (*)(int signal);
 // From now on SIGINT and SIGTERM (on Windows Ctrl-C and Ctrl-Break) no longer
 // end the process at once: the first one calls `callback` on a thread of its
 // own, in normal thread context (it may allocate, lock and wait), and the
-// callback is expected to end the process with end_by_interrupt. A second
-// request while it runs ends the process at once, as it would have without
-// the watch (a way out of a cleanup that hangs). A signal that the process ignores, or
+// callback is expected to end the process with end_by_interrupt. Later
+// requests while it runs are passed over, so that the clean-up is not cut
+// short (GNU timeout, for one, sends SIGTERM to the program and then to its
+// process group); instead the clean-up is bounded: interrupt_cleanup_limit
+// after the first request the process ends by it, whatever the callback is
+// doing. (Should no thread be left to keep that time, a later request ends
+// the process at once, as before the watch.) A signal that the process ignores, or
 // handles itself, when this is called is left as it is; children that the
 // process starts get the default action for both signals as before (a caught
 // signal is reset when a program is started). A child made with fork() that

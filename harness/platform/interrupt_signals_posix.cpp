@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/thread.hpp"
@@ -18,6 +19,8 @@ constexpr int watched_signals[] = {SIGINT, SIGTERM};
 
 // The callback may remove directory trees and wait for children.
 constexpr std::size_t watcher_stack_size = 512 * 1024;
+// The thread that ends the process once the clean-up has had its time only waits.
+constexpr std::size_t deadline_stack_size = 128 * 1024;
 
 // The first signal taken (0: none yet); the handler wakes the watcher through the pipe.
 // What the handler reads is atomic: it runs on any thread, at any moment.
@@ -27,21 +30,28 @@ std::atomic<int> wake_fd{-1};
 // Only the process that started the watcher has it; a forked child does not.
 std::atomic<pid_t> watching_process{0};
 InterruptCallback interrupt_callback = nullptr;
+// Set when no thread could be started to bound the clean-up in time.
+std::atomic<bool> cleanup_unbounded{false};
+
+void end_as_without_the_watch(int number) {
+    // The signal is blocked until this handler returns, and then ends the process.
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
 
 void on_interrupt_signal(int number) {
     const int saved_errno = errno;
     int none = 0;
-    if (::getpid() != watching_process.load() || !received_signal.compare_exchange_strong(none, number)) {
-        // A forked child, or a second request while the first is handled: the
-        // signal does what it would have done. It is blocked until this handler
-        // returns, and then ends the process.
-        ::signal(number, SIG_DFL);
-        ::raise(number);
-    } else {
+    if (::getpid() != watching_process.load()) {
+        end_as_without_the_watch(number);  // a forked child: the signal does what it would have done
+    } else if (received_signal.compare_exchange_strong(none, number)) {
         const char byte = 1;
         while (::write(wake_fd.load(), &byte, 1) < 0 && errno == EINTR) {
         }
+    } else if (cleanup_unbounded.load()) {
+        end_as_without_the_watch(number);  // the way out of a clean-up that has no time limit
     }
+    // Otherwise a later request while the clean-up runs: passed over, the clean-up has its limit.
     errno = saved_errno;
 }
 
@@ -53,7 +63,17 @@ void watch() {
         if (got < 0 && errno == EINTR) continue;
         return;  // cannot happen while the write end stays open
     }
-    interrupt_callback(received_signal.load());
+    const int signal = received_signal.load();
+    auto deadline = start_thread("interrupt limit", deadline_stack_size, [signal] {
+        std::this_thread::sleep_for(interrupt_cleanup_limit);
+        end_by_interrupt(signal);
+    });
+    if (deadline) {
+        deadline.value().detach();
+    } else {
+        cleanup_unbounded.store(true);
+    }
+    interrupt_callback(signal);
 }
 
 bool defaults_to_ending(int number) {

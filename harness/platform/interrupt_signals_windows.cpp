@@ -17,22 +17,30 @@ constexpr std::size_t watcher_stack_size = 512 * 1024;
 // What the console's own handling ends a process with on Ctrl-C and Ctrl-Break.
 constexpr UINT control_c_exit_status = 0xC000013AU;  // STATUS_CONTROL_C_EXIT
 
+// The thread that ends the process once the clean-up has had its time only waits.
+constexpr std::size_t deadline_stack_size = 128 * 1024;
+
 // The first request taken (0: none yet); the handler wakes the watcher through the event.
 std::atomic<int> received_signal{0};
 HANDLE wake_event = nullptr;
 InterruptCallback interrupt_callback = nullptr;
+// Set when no thread could be started to bound the clean-up in time.
+std::atomic<bool> cleanup_unbounded{false};
 
 // Runs on a thread the system starts for the event. It hands the work to the
 // watcher, a thread of the harness's own kind, and never returns: the process
-// ends while it waits. A second event while the first is handled ends the
-// process at once.
+// ends while it waits. A later event while the first is handled is passed
+// over, unless the clean-up has no time limit: then it ends the process at once.
 BOOL WINAPI on_console_control(DWORD event) {
     int number = 0;
     if (event == CTRL_C_EVENT) number = SIGINT;
     if (event == CTRL_BREAK_EVENT) number = SIGBREAK;
     if (number == 0) return FALSE;
     int none = 0;
-    if (!received_signal.compare_exchange_strong(none, number)) end_by_interrupt(number);
+    if (!received_signal.compare_exchange_strong(none, number)) {
+        if (cleanup_unbounded.load()) end_by_interrupt(number);
+        return TRUE;
+    }
     SetEvent(wake_event);
     Sleep(INFINITE);
     return TRUE;
@@ -40,7 +48,17 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 void watch() {
     if (WaitForSingleObject(wake_event, INFINITE) != WAIT_OBJECT_0) return;
-    interrupt_callback(received_signal.load());
+    const int signal = received_signal.load();
+    auto deadline = start_thread("interrupt limit", deadline_stack_size, [signal] {
+        Sleep(static_cast<DWORD>(std::chrono::milliseconds(interrupt_cleanup_limit).count()));
+        end_by_interrupt(signal);
+    });
+    if (deadline) {
+        deadline.value().detach();
+    } else {
+        cleanup_unbounded.store(true);
+    }
+    interrupt_callback(signal);
 }
 
 }  // namespace

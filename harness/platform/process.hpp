@@ -48,7 +48,10 @@ std::optional<std::chrono::nanoseconds> system_time_since_epoch();
 void reserve_standard_descriptors();
 
 // Writes to a broken pipe return an error instead of killing the process.
-void ignore_broken_pipe_signal();
+// The signal is caught, not ignored: a caught signal goes back to its default
+// action in a program the process starts, an ignored one would stay ignored
+// there. A disposition the program chose itself before is left as it is.
+void catch_broken_pipe_signal();
 
 // Ends the process at once with the given status, without running destructors.
 [[noreturn]] void exit_process(int status);

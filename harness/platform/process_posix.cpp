@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <proctor_shared/utf8.hpp>
@@ -80,6 +81,22 @@ void reserve_standard_descriptors() {
     }
 }
 
-void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
+namespace {
+
+// That the signal is caught is all that is needed: the write then fails with EPIPE.
+void on_broken_pipe(int) {}
+
+}  // namespace
+
+void catch_broken_pipe_signal() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = on_broken_pipe;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 }  // namespace proctor::platform

@@ -138,6 +138,6 @@ bool stdout_is_terminal() {
 void reserve_standard_descriptors() {}
 
 // Windows has no broken-pipe signal: such a write fails with an error.
-void ignore_broken_pipe_signal() {}
+void catch_broken_pipe_signal() {}
 
 }  // namespace proctor::platform

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/process.hpp"
+#include "platform/report_descriptor.hpp"
 
 namespace proctor::platform {
 namespace {
@@ -18,25 +19,17 @@ void point_standard_output_handle_at_descriptor() {
 }  // namespace
 
 IoResult<std::unique_ptr<StandardOutputDivert>> StandardOutputDivert::begin() {
+    if (report_descriptor() == stdout_fd) return IoError::from_os(EMFILE);
     std::fflush(stdout);
-    const int original = _dup(stdout_fd);
-    if (original < 0) return IoError::from_os(errno);
-    // A child process that inherited the duplicate would keep the report's pipe open.
-    SetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(original)), HANDLE_FLAG_INHERIT, 0);
-    if (_dup2(stderr_fd, stdout_fd) != 0) {
-        const int error = errno;
-        _close(original);
-        return IoError::from_os(error);
-    }
+    if (_dup2(stderr_fd, stdout_fd) != 0) return IoError::from_os(errno);
     point_standard_output_handle_at_descriptor();
-    return std::unique_ptr<StandardOutputDivert>(new StandardOutputDivert(original));
+    return std::unique_ptr<StandardOutputDivert>(new StandardOutputDivert);
 }
 
 StandardOutputDivert::~StandardOutputDivert() {
     std::fflush(stdout);
-    _dup2(original_fd_, stdout_fd);
+    _dup2(report_descriptor(), stdout_fd);
     point_standard_output_handle_at_descriptor();
-    _close(original_fd_);
 }
 
 }  // namespace proctor::platform

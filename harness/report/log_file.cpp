@@ -26,7 +26,7 @@ std::string result_text(const TestResult& result) {
 
 IoResult<std::unique_ptr<LogFile>> LogFile::open_configured(const RunOptions& options) {
     if (!options.log_file) return std::unique_ptr<LogFile>();
-    IoResult<int> fd = platform::open_file_for_writing(*options.log_file);
+    IoResult<int> fd = platform::open_file_for_writing(platform::absolute_path(*options.log_file));
     if (!fd) return fd.error();
     return std::unique_ptr<LogFile>(new LogFile(fd.value()));
 }

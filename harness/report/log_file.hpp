@@ -19,8 +19,8 @@ namespace proctor {
 // hangs or is killed has logged everything up to that point.
 class LogFile {
 public:
-    // The log file the options name, created or emptied when it exists;
-    // null when no log file is configured.
+    // The log file the options name (made absolute, as every path the harness
+    // is given), created or emptied when it exists; null when no log file is configured.
     static IoResult<std::unique_ptr<LogFile>> open_configured(const RunOptions& options);
     ~LogFile();
     LogFile(const LogFile&) = delete;

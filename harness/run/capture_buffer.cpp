@@ -20,8 +20,9 @@ constexpr std::size_t handover_step = std::size_t{1} << 20;
 
 CaptureBuffer::~CaptureBuffer() { std::free(data_); }
 
-void CaptureBuffer::append(std::string_view bytes) {
+bool CaptureBuffer::append(std::string_view bytes) {
     std::lock_guard lock(mutex_);
+    if (closed_) return false;
     if (bytes.size() > capacity_ - size_) {
         if (bytes.size() > SIZE_MAX / 2 - size_) throw std::bad_alloc();
         const std::size_t capacity = std::max({size_ + bytes.size(), 2 * capacity_, std::size_t{256}});
@@ -34,6 +35,12 @@ void CaptureBuffer::append(std::string_view bytes) {
     }
     if (!bytes.empty()) std::memcpy(data_ + size_, bytes.data(), bytes.size());
     size_ += bytes.size();
+    return true;
+}
+
+void CaptureBuffer::close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
 }
 
 std::string CaptureBuffer::contents() const {

@@ -19,7 +19,10 @@ public:
     CaptureBuffer(const CaptureBuffer&) = delete;
     CaptureBuffer& operator=(const CaptureBuffer&) = delete;
 
-    void append(std::string_view bytes);
+    // Adds the bytes unless the buffer has been closed; answers whether it took them.
+    bool append(std::string_view bytes);
+    // From now on append takes nothing: the test's output is complete.
+    void close();
     // A copy of the bytes so far.
     std::string contents() const;
     // Moves the bytes so far out, leaving the buffer empty: the captured
@@ -39,6 +42,7 @@ private:
     char* data_ = nullptr;  // from malloc, so that it can grow with realloc
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace proctor

@@ -37,6 +37,18 @@ TEST(CaptureBuffer, TakeHandsOverEveryByteInOrderAndEmptiesTheBuffer) {
     }
 }
 
+// Once the test's output is complete, the buffer takes nothing more, and what
+// it holds stays for the report.
+TEST(CaptureBuffer, ClosedBufferRefusesAppendsAndKeepsItsBytes) {
+    CaptureBuffer buffer;
+    EXPECT_TRUE(buffer.append("before"));
+    buffer.close();
+    EXPECT_FALSE(buffer.append("after"));
+    EXPECT_EQ(buffer.take(), "before");
+    EXPECT_FALSE(buffer.append("after the hand-over"));
+    EXPECT_EQ(buffer.contents(), "");
+}
+
 // Threads a test starts capture into the same buffer: each append stays whole.
 TEST(CaptureBuffer, AppendsFromSeveralThreadsStayWhole) {
     CaptureBuffer buffer;

@@ -7,6 +7,7 @@
 #include "platform/backtrace.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
+#include "run/current_test.hpp"
 #include "run/source_place.hpp"
 
 namespace proctor {
@@ -46,6 +47,7 @@ std::string format_failure_report(std::string_view message, const SourceLocation
 }
 
 void write_failure_report(std::string_view message, const SourceLocation& where) {
+    if (const TestContext* test = current_test(); test != nullptr && test->ended()) return;
     const std::string report = format_failure_report(message, where);
     // One write, so that reports of threads failing at once do not interleave.
     std::cerr.write(report.data(), static_cast<std::streamsize>(report.size()));

@@ -18,7 +18,9 @@ namespace proctor {
 std::string format_failure_report(std::string_view message, const SourceLocation& where);
 
 // Writes the failure report of a stop to the calling thread's standard error
-// (its capture buffer while captured).
+// (its capture buffer while captured). On a thread whose test has ended it
+// writes nothing: the failure reaches standard error as the test's warning
+// that it came too late (TestContext::record_failure).
 void write_failure_report(std::string_view message, const SourceLocation& where);
 
 // The harness's name for the calling thread: "main" on the coordinating thread,

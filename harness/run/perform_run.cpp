@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/environment_names.hpp"
+#include "options/environment_settings.hpp"
 #include "platform/process.hpp"
+#include "platform/report_descriptor.hpp"
 #include "platform/standard_output_divert.hpp"
 #include "platform/thread.hpp"
 #include "report/descriptor_stream.hpp"
@@ -48,12 +51,16 @@ public:
     // The captured output moves from the test's buffer to the report here,
     // inside the update: until then an abrupt ending of the run finds it in
     // the buffer. Output the report never shows (a pass's, without
-    // --show-output) is not taken: it goes with the test's context.
+    // --show-output) is not taken: it goes with the test's context. The
+    // buffer is closed first (the worker closes it when the test ends; a test
+    // whose thread ended early has not), so that what a thread of the test
+    // writes from now on goes to standard error instead of a buffer nobody reads.
     IoStatus on_result(TestResult result) override {
         RunInProgress::Update update(run_);
         const std::shared_ptr<TestContext> test = run_.test_reported(result.entry);
-        if (test != nullptr && reporter_.tally().list_for(result.outcome.kind()) != nullptr) {
-            result.output = test->output().take();
+        if (test != nullptr) {
+            test->output().close();
+            if (reporter_.tally().list_for(result.outcome.kind()) != nullptr) result.output = test->output().take();
         }
         return reporter_.on_result(std::move(result));
     }
@@ -89,21 +96,30 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
 }  // namespace
 
 IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
-                           ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
+                                 ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
     const std::optional<TestShard> shard = shard_from(environment);
+    // A split run takes its part of the selection before anything reorders it.
+    std::vector<TestEntry> selection = select_tests(registry, options);
+    if (selection.empty() && read_switch_variable(environment, env::require_selection).value_or(false)) {
+        (void)write_standard_stream(platform::stderr_fd, "error: the run selects no test, and " +
+                                                             std::string(env::require_selection) +
+                                                             " asks for at least one\n");
+        return RunVerdict::failed;
+    }
+    if (shard) keep_shard(selection, *shard);
     touch_shard_status_file(environment);
     std::unique_ptr<JunitFile> junit_file = open_junit_file(environment, options.time_limits);
-    // A JSON or JUnit document goes to a private duplicate of standard output,
-    // and while the run lasts whatever else is written to standard output
-    // lands on standard error, so that the document stays whole.
+    // Every report goes to the harness's own duplicate of standard output. With
+    // a JSON or JUnit document, whatever else is written to standard output
+    // lands on standard error while the run lasts, so that the document stays whole.
     std::unique_ptr<platform::StandardOutputDivert> divert;
     if (options.format == OutputFormat::json || options.format == OutputFormat::junit) {
         auto begun = platform::StandardOutputDivert::begin();
         if (!begun) return begun.error();
         divert = std::move(begun.value());
     }
-    DescriptorStream document_stream(divert ? divert->original_fd() : platform::stdout_fd);
+    DescriptorStream document_stream(platform::report_descriptor());
     PlainTerminal document_terminal(document_stream);
     ColorTerminal& output = divert ? static_cast<ColorTerminal&>(document_terminal) : terminal;
 
@@ -115,10 +131,7 @@ IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& option
     RunReporter& reporter = *created.value();
 
     const auto start = std::chrono::steady_clock::now();
-    RunInProgress run(reporter, divert ? divert->original_fd() : platform::stdout_fd, start);
-    // A split run takes its part of the selection before anything reorders it.
-    std::vector<TestEntry> selection = select_tests(registry, options);
-    if (shard) keep_shard(selection, *shard);
+    RunInProgress run(reporter, platform::report_descriptor(), start);
     // In test mode benchmark entries stay in the tests and run their body once.
     std::vector<TestEntry> tests;
     std::vector<TestEntry> benchmarks;

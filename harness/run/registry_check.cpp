@@ -2,6 +2,8 @@
 
 #include <proctor/sorted_registry.hpp>
 
+#include "check/quoted_text.hpp"
+#include "run/name_fault.hpp"
 #include "run/registered_tables.hpp"
 #include "run/source_place.hpp"
 
@@ -19,6 +21,12 @@ std::string place(const TestEntry& entry) {
 }  // namespace
 
 std::optional<std::string> registry_error(TestRegistry registry) {
+    for (const TestEntry* entry : registry) {
+        if (const auto fault = name_fault(entry->name)) {
+            return "the name of the test at " + place(*entry) + ", " + quoted_text(entry->name) + ", " +
+                   std::string(*fault) + ": no command line can select it exactly";
+        }
+    }
     const std::size_t fault = first_out_of_order(registry);
     if (fault == registry.size()) return std::nullopt;
     const TestEntry& before = *registry[fault - 1];

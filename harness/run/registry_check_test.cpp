@@ -53,5 +53,26 @@ TEST(RegistryCheck, AcceptsAscendingByteOrderAndNamesTheFirstFault) {
     for (const RegistryCase& c : cases) EXPECT_EQ(error_for(c.names), c.error) << c.what;
 }
 
+// A name must come back exactly on a command line (`--exact -- NAME`) and in
+// the UTF-8 listing that CTest's discovery reads; every other character may stand in it.
+TEST(RegistryCheck, RefusesNamesNoCommandLineCanSelect) {
+    using namespace std::string_view_literals;
+    const std::string not_selectable = ": no command line can select it exactly";
+    const RegistryCase cases[] = {
+        {"control characters, spaces and non-ASCII pass",
+         {"\x1b[31m red", "del\x7f", "line\nfeed", "tab\there\r", "\xc2\x85 next line \xe2\x80\xa8 \xef\xbb\xbf"},
+         std::nullopt},
+        {"the empty name passes", {""}, std::nullopt},
+        {"a NUL byte", {"a", "b\0c"sv}, "the name of the test at src/list:2:5, \"b\\0c\", holds a NUL byte" + not_selectable},
+        {"Latin-1", {"caf\xe9"}, "the name of the test at src/list:1:5, \"caf\xef\xbf\xbd\", is not valid UTF-8" + not_selectable},
+        {"a cut sequence at the end", {"cut\xe2\x80"}, "the name of the test at src/list:1:5, \"cut\xef\xbf\xbd\", is not valid UTF-8" + not_selectable},
+        {"an encoded surrogate", {"\xed\xa0\x80"}, "the name of the test at src/list:1:5, \"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\", is not valid UTF-8" + not_selectable},
+        {"an overlong slash", {"a\xc0\xaf" "b"}, "the name of the test at src/list:1:5, \"a\xef\xbf\xbd\xef\xbf\xbd" "b\", is not valid UTF-8" + not_selectable},
+        // The names are looked at before their order.
+        {"before a fault of order", {"zeta", "alpha", "z\xff"}, "the name of the test at src/list:3:5, \"z\xef\xbf\xbd\", is not valid UTF-8" + not_selectable},
+    };
+    for (const RegistryCase& c : cases) EXPECT_EQ(error_for(c.names), c.error) << c.what;
+}
+
 }  // namespace
 }  // namespace proctor

@@ -7,6 +7,7 @@
 
 #include "options/parse_command_line.hpp"
 #include "platform/process.hpp"
+#include "platform/report_descriptor.hpp"
 #include "report/write_listing.hpp"
 #include "run/call_test_body.hpp"
 #include "run/current_test.hpp"
@@ -49,7 +50,7 @@ void run_entry_sequence(TestRegistry registry, const RunHooks& hooks) {
     }
     if (auto error = registry_error(registry)) exit_with_error(*error);
     const platform::ProcessEnvironment environment;
-    LockedStandardStream standard_output(platform::stdout_fd);
+    ReportOutputStream standard_output;
     LockedStandardStream standard_error(platform::stderr_fd);
     const auto parsed =
         parse_command_line(platform::process_arguments(), environment, standard_output, standard_error);
@@ -90,7 +91,8 @@ void run_registry(TestRegistry registry) { run_registry_with_hooks(registry, Run
 void run_registry_with_hooks(TestRegistry registry, const RunHooks& hooks) {
     // A closed standard output must fail writes, not hand its number to the log file.
     platform::reserve_standard_descriptors();
-    platform::ignore_broken_pipe_signal();
+    platform::open_report_descriptor();
+    platform::catch_broken_pipe_signal();
     route_standard_streams();
     set_current_thread_name("main");
     const auto stop = call_guarded(SourceLocation::current(), [&] {

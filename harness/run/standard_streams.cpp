@@ -4,6 +4,7 @@
 #include <streambuf>
 
 #include "platform/process.hpp"
+#include "platform/report_descriptor.hpp"
 #include "run/current_test.hpp"
 
 namespace proctor {
@@ -31,7 +32,8 @@ private:
     // shared by every thread, and a test's printing must not break another's.
     void route(std::string_view bytes) {
         if (CaptureBuffer* capture = current_capture()) {
-            capture->append(bytes);
+            // The test this thread works for has ended: its output is complete.
+            if (!capture->append(bytes)) current_test()->write_late_output(bytes);
         } else {
             (void)write_standard_stream(fd_, bytes);
         }
@@ -51,6 +53,11 @@ std::mutex& standard_stream_lock(int fd) {
 IoStatus write_standard_stream(int fd, std::string_view bytes) {
     std::lock_guard lock(standard_stream_lock(fd));
     return platform::write_all(fd, bytes);
+}
+
+IoStatus ReportOutputStream::write(std::string_view bytes) {
+    std::lock_guard lock(standard_stream_lock(platform::stdout_fd));
+    return platform::write_all(platform::report_descriptor(), bytes);
 }
 
 void reset_standard_stream_states() {

@@ -25,6 +25,16 @@ void route_standard_streams();
 // time are not disturbed.
 void reset_standard_stream_states();
 
+// The report's standard output as an OutputStream: the report descriptor
+// (platform/report_descriptor.hpp), under the lock of descriptor 1, so that
+// what a test writes to the console itself (capture off) never cuts into a
+// report line.
+class ReportOutputStream final : public OutputStream {
+public:
+    IoStatus write(std::string_view bytes) override;
+    IoStatus flush() override { return {}; }
+};
+
 // Standard output or standard error as an OutputStream, under the console lock.
 class LockedStandardStream final : public OutputStream {
 public:

@@ -59,13 +59,28 @@ public:
         for (std::size_t i = first; i < failures_.size(); ++i) failures_[i].insert(0, prefix);
     }
 
-    // Ends the test for its failures: answers them in the order recorded;
-    // later ones are written out as above.
+    // Ends the test for its failures and its captured output: answers the
+    // failures in the order recorded; later ones are written out as above.
+    // The output buffer is closed: what the test's threads write from now on
+    // goes to standard error (see write_late_output).
     std::vector<std::string> finish() {
+        output_.close();
         std::lock_guard lock(mutex_);
         finished_ = true;
         return std::move(failures_);
     }
+
+    // Whether finish() has been called.
+    bool ended() const {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+
+    // Output of a thread that works for the test, written after the test
+    // ended (the buffer refused it): it can no longer be part of the test's
+    // output, so it goes to the process's standard error, each line marked
+    // "late output of test `NAME`: ", rather than nowhere.
+    void write_late_output(std::string_view bytes);
 
 private:
     const SourceLocation test_location_;
@@ -74,6 +89,10 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> failures_;
     bool finished_ = false;
+    // Late output of several threads comes out one write at a time, and a line
+    // that one write began is not marked again when the next one ends it.
+    std::mutex late_output_mutex_;
+    bool late_line_open_ = false;
 };
 
 }  // namespace proctor

@@ -23,10 +23,11 @@ IoStatus create_empty_file(const std::string& path) {
 std::optional<std::string> create_variable_file(const Environment& environment, std::string_view name,
                                                 const std::function<IoStatus(const std::string& path)>& create,
                                                 SourceLocation where) {
-    std::optional<std::string> path = text_variable(environment, name, where);
-    if (!path || path->empty()) return std::nullopt;
-    if (const IoStatus error = create(*path)) {
-        fail(std::string(name) + " is `" + *path + "`, which cannot be created: " + error->description, where);
+    const std::optional<std::string> value = text_variable(environment, name, where);
+    if (!value || value->empty()) return std::nullopt;
+    std::string path = platform::absolute_path(*value);
+    if (const IoStatus error = create(path)) {
+        fail(std::string(name) + " is `" + *value + "`, which cannot be created: " + error->description, where);
     }
     return path;
 }

@@ -22,8 +22,9 @@ std::optional<std::string> text_variable(const Environment& environment, std::st
 IoStatus create_empty_file(const std::string& path);
 
 // Has `create` make the file at the path the environment variable `name`
-// holds, and answers that path; nullopt, and nothing made, when the variable
-// is unset or empty. A value that is not valid text, or an error `create`
+// holds, made absolute first (so that it names the same file after a test has
+// changed directory), and answers that absolute path; nullopt, and nothing
+// made, when the variable is unset or empty. A value that is not valid text, or an error `create`
 // answers, stops the program with a failure naming the variable, raised at
 // `where` (the caller's place).
 std::optional<std::string> create_variable_file(

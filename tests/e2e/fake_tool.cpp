@@ -15,6 +15,10 @@
 //           so that a tool that outlives its sandbox puts it back
 //   IGNORE_INTERRUPTS  "1": ignore SIGINT and SIGTERM (on Windows Ctrl-C), so
 //           that only being killed (terminated) stops it
+//   HANG_CHILD  "1" with HANG: first start a copy of itself that writes
+//           "<kind>.child.pid" and runs until stopped the same way, as a
+//           wrapper script's command would (it ignores interrupts when the
+//           tool does)
 // FAKE_TOOL_RECORD_DIR, when set, receives "<kind>.record" (see tool_record.hpp).
 
 #include <chrono>
@@ -36,7 +40,10 @@
 
 #include <process.h>
 #else
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 #include <proctor/testing/binary_streams.hpp>
@@ -97,10 +104,35 @@ long process_id() {
 #endif
 }
 
-// Announces itself once the whole id is in place, then keeps touching the sandbox.
-[[noreturn]] void hang(const std::string& kind) {
+// Starts a copy of this program that hangs as the child of `kind`; its
+// standard streams are this process's.
+void start_hanging_child(const std::string& kind) {
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"FAKE_TOOL_GRANDCHILD", std::filesystem::path(kind).wstring().c_str());
+    wchar_t self[32768];
+    if (GetModuleFileNameW(nullptr, self, 32768) == 0) return;
+    wchar_t command_line[] = L"fake_tool";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(self, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+#else
+    setenv("FAKE_TOOL_GRANDCHILD", kind.c_str(), 1);
+    char name[] = "fake_tool";
+    char* const arguments[] = {name, nullptr};
+    pid_t child = 0;
+    (void)posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ);
+#endif
+}
+
+// Announces itself as `announced_as` (".pid" added) once the whole id is in
+// place, then keeps touching the sandbox.
+[[noreturn]] void hang(const std::string& announced_as) {
     if (const auto directory = environment("FAKE_TOOL_RECORD_DIR")) {
-        const std::filesystem::path announced = std::filesystem::path(*directory) / (kind + ".pid");
+        const std::filesystem::path announced = std::filesystem::path(*directory) / (announced_as + ".pid");
         std::filesystem::path partial = announced;
         partial += ".part";
         std::ofstream(partial, std::ios::binary) << process_id();
@@ -118,6 +150,10 @@ long process_id() {
 
 int main(int argc, char** argv) {
     proctor::testing::use_binary_standard_streams();
+    if (const auto parent_kind = environment("FAKE_TOOL_GRANDCHILD")) {
+        if (setting(*parent_kind, "IGNORE_INTERRUPTS") == "1") ignore_interrupts();
+        hang(*parent_kind + ".child");
+    }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string kind = "STDIN";
     std::optional<std::string> message_file;
@@ -159,7 +195,10 @@ int main(int argc, char** argv) {
     std::fwrite(err.data(), 1, err.size(), stderr);
     std::fflush(nullptr);
     if (setting(kind, "IGNORE_INTERRUPTS") == "1") ignore_interrupts();
-    if (setting(kind, "HANG") == "1") hang(kind);
+    if (setting(kind, "HANG") == "1") {
+        if (setting(kind, "HANG_CHILD") == "1") start_hanging_child(kind);
+        hang(kind);
+    }
     if (const auto signal = setting(kind, "SIGNAL")) std::raise(std::atoi(signal->c_str()));
     return std::atoi(setting(kind, "EXIT").value_or("0").c_str());
 }

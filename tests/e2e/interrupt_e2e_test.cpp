@@ -37,6 +37,10 @@ struct InterruptCase {
     // The program starts with SIGINT ignored, as a shell starts a background
     // job, and is sent SIGINT first: it must go on ignoring it.
     bool starts_ignoring_sigint = false;
+    // The signal goes to the program and then to its process group (the
+    // program heads one), as GNU timeout sends it: the second one arrives
+    // while the first is being handled.
+    bool then_to_its_group = false;
 };
 
 #ifdef _WIN32
@@ -63,6 +67,7 @@ public:
     bool ready() const { return ready_; }
     void program_started() { SetConsoleCtrlHandler(nullptr, TRUE); }
     void interrupt(const intake::ChildProcess&, int) { GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0); }
+    void interrupt_group(const intake::ChildProcess& program, int signal) { interrupt(program, signal); }
 
 private:
     bool ready_ = false;
@@ -94,11 +99,21 @@ public:
     bool ready() const { return true; }
     void program_started() {}
     void interrupt(const intake::ChildProcess& program, int signal) { ::kill(static_cast<pid_t>(program.id()), signal); }
+    void interrupt_group(const intake::ChildProcess& program, int signal) {
+        ::kill(-static_cast<pid_t>(program.id()), signal);
+    }
 };
 
 intake::ExitStatus status_of_interrupt(int signal) { return intake::ExitStatus::killed_by_signal(signal); }
 
-bool process_exists(long id) { return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }
+// A process that has ended but not been reaped yet (a tool's child, left to
+// whichever process reaps orphans) counts as gone.
+bool process_exists(long id) {
+    if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) return false;
+    const std::string stat = file_bytes("/proc/" + std::to_string(id) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end == std::string::npos || stat.size() < name_end + 3 || stat[name_end + 2] != 'Z';
+}
 
 void kill_process(long id) { ::kill(static_cast<pid_t>(id), SIGKILL); }
 
@@ -160,10 +175,13 @@ ProgramRun run_interrupted(ConsoleForInterrupts& console, const fs::path& progra
 
 class InterruptedRun : public ::testing::TestWithParam<InterruptCase> {
 protected:
-    // Both files exist and the log holds its one line: the moment to interrupt.
+    // The tools and the children they started have announced themselves, and
+    // the log holds its one line: the moment to interrupt.
     bool ready() const {
-        return fs::exists(records_ / "STDIN.pid") && fs::exists(records_ / "FILE.pid") &&
-               file_bytes(log_).find('\n') != std::string::npos;
+        for (const char* announced : {"STDIN.pid", "FILE.pid", "STDIN.child.pid", "FILE.child.pid"}) {
+            if (!fs::exists(records_ / announced)) return false;
+        }
+        return file_bytes(log_).find('\n') != std::string::npos;
     }
 
     long tool_id(const std::string& kind) const { return std::stol(file_bytes(records_ / (kind + ".pid"))); }
@@ -180,9 +198,11 @@ const InterruptCase interrupt_cases[] = {
     // On Windows the tools get the Ctrl-C too: only tools that ignore it show that the program stops them.
     {"tools_that_ignore_interrupts", SIGTERM, true, ""},
     {"sigint_ignored_from_the_start_stays_ignored", SIGTERM, false, "Windows passes on no ignored signals", true},
+    {"sigterm_to_the_program_then_its_group", SIGTERM, false, "Windows has no SIGTERM to send", false, true},
 };
 
-// Two tests hang in their tools while the third has passed and been logged.
+// Two tests hang in their tools, each of which has started a child, while the
+// third test has passed and been logged.
 TEST_P(InterruptedRun, StopsToolsRemovesSandboxesKeepsTheLog) {
     const InterruptCase& the_case = GetParam();
     if (!the_case.windows_skip.empty()) {
@@ -198,6 +218,7 @@ TEST_P(InterruptedRun, StopsToolsRemovesSandboxesKeepsTheLog) {
                    {"FAKE_TOOL_RECORD_DIR", proctor::path_to_utf8(records_)},
                    {"FAKE_TOOL_STDIN_HANG", "1"},
                    {"FAKE_TOOL_FILE_HANG", "1"},
+                   {"FAKE_TOOL_HANG_CHILD", "1"},
                    {"FAKE_TOOL_POSITIONAL_EXIT", "1"},
                    {"FAKE_TOOL_POSITIONAL_STDERR", "MSYS-mangled"},
                    {"FAKE_TOOL_IGNORE_INTERRUPTS", the_case.tools_ignore_it ? "1" : "0"}});
@@ -217,13 +238,19 @@ TEST_P(InterruptedRun, StopsToolsRemovesSandboxesKeepsTheLog) {
             // Two pending signals arrive lowest number first: SIGINT would decide the status if it were taken.
             if (the_case.starts_ignoring_sigint) console.interrupt(program, SIGINT);
             console.interrupt(program, the_case.signal);
+            if (the_case.then_to_its_group) console.interrupt_group(program, the_case.signal);
         });
     if (!was_ready) return;
 
     EXPECT_EQ(run.status, status_of_interrupt(the_case.signal)) << run.combined();
     EXPECT_EQ(tree_snapshot(temporary_), before) << "sandboxes stayed";
-    for (const std::string kind : {"STDIN", "FILE"}) {
+    for (const std::string kind : {"STDIN", "FILE", "STDIN.child", "FILE.child"}) {
         const long id = tool_id(kind);
+        // A child that was killed is gone a moment later; the wait guards against a hang, it measures nothing.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (process_exists(id) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_FALSE(process_exists(id)) << kind << " tool " << id << " still runs";
         kill_process(id);
     }
@@ -235,21 +262,35 @@ TEST_P(InterruptedRun, StopsToolsRemovesSandboxesKeepsTheLog) {
 
 // The harness's own part, in a program of its own: actions run latest first,
 // a cancelled one never, and a test that returns after the interrupt is not
-// reported.
+// reported. A second interrupt while the actions run does not cut them short;
+// an action that does not return ends the process by the interrupt after the
+// time the actions have, and the actions after it never run.
 TEST(InterruptedHarness, RunsTheRegisteredActionsThenEndsByTheSignal) {
-    ScratchDirectory scratch;
-    const fs::path notes = scratch.path() / "notes.txt";
-    ConsoleForInterrupts console;
-    ASSERT_TRUE(console.ready()) << "no console to send Ctrl-C through";
-    EnvironmentEntries environment = minimal_environment(scratch.path());
-    intake::set_environment_entry(environment, "INTERRUPT_FIXTURE_FILE", proctor::path_to_utf8(notes));
-    intake::set_environment_entry(environment, "INTERRUPT_FIXTURE_SIGNAL", std::to_string(SIGTERM));
-    const ProgramRun run = run_interrupted(console, INTERRUPT_FIXTURE_PATH, {"--test-threads", "1"}, environment,
-                                           false, [](const intake::ChildProcess&) {});
-    EXPECT_EQ(run.status, status_of_interrupt(SIGTERM)) << run.combined();
-    EXPECT_EQ(file_bytes(notes), "third\nfirst\n");
-    EXPECT_EQ(run.out, "\nrunning 2 tests\ntest passes ... ok\ntest registers_and_is_interrupted ... ");
-    EXPECT_EQ(run.err, "");
+    struct Case {
+        std::string last_action;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {"", "third\nfirst\n"},
+        {"interrupts_again", "interrupts_again\nthird\nfirst\n"},
+        {"hangs", "hangs\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        const fs::path notes = scratch.path() / "notes.txt";
+        ConsoleForInterrupts console;
+        ASSERT_TRUE(console.ready()) << "no console to send Ctrl-C through";
+        EnvironmentEntries environment = minimal_environment(scratch.path());
+        intake::set_environment_entry(environment, "INTERRUPT_FIXTURE_FILE", proctor::path_to_utf8(notes));
+        intake::set_environment_entry(environment, "INTERRUPT_FIXTURE_SIGNAL", std::to_string(SIGTERM));
+        intake::set_environment_entry(environment, "INTERRUPT_FIXTURE_LAST_ACTION", c.last_action);
+        const ProgramRun run = run_interrupted(console, INTERRUPT_FIXTURE_PATH, {"--test-threads", "1"}, environment,
+                                               false, [](const intake::ChildProcess&) {});
+        EXPECT_EQ(run.status, status_of_interrupt(SIGTERM)) << c.last_action << "\n" << run.combined();
+        EXPECT_EQ(file_bytes(notes), c.notes) << c.last_action;
+        EXPECT_EQ(run.out, "\nrunning 2 tests\ntest passes ... ok\ntest registers_and_is_interrupted ... ");
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, ::testing::ValuesIn(interrupt_cases),

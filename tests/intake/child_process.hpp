@@ -73,19 +73,31 @@ struct ChildLaunch {
 };
 
 // A started child. Destroying one that was not waited for waits for it, so
-// that no process is left behind unreaped. Should this process be interrupted
-// before the child has been waited for, the child is killed (SIGKILL; on
-// Windows TerminateProcess) and waited for (POSIX reaps it), so that it is gone
-// and writes nothing afterwards, and the process ends without waiting for the test.
+// that no process is left behind unreaped. The child heads a group of its own
+// (POSIX: a process group; Windows: a job object, where one can be made).
+// Should this process be interrupted before the child has been waited for, the
+// child and the rest of its group are killed (SIGKILL; on Windows the job or
+// the child is terminated) and the child is waited for (POSIX reaps it), so
+// that it is gone and writes nothing afterwards, and the process ends without
+// waiting for the test.
 class ChildProcess {
 public:
     using Id = std::intptr_t;
+    static constexpr Id no_id = -1;
 
-    ChildProcess(Id id, InterruptCleanup<Id> stop_on_interrupt)
-        : id_(id), stop_on_interrupt_(std::move(stop_on_interrupt)) {}
+    // What an interrupt stops: the child, and on Windows the job object it
+    // runs in (no_id when it runs in none). On POSIX the group's id is the child's.
+    struct Group {
+        Id process = no_id;
+        Id job = no_id;
+    };
+
+    ChildProcess(Id id, InterruptCleanup<Group> stop_on_interrupt, Id job = no_id)
+        : id_(id), job_(job), stop_on_interrupt_(std::move(stop_on_interrupt)) {}
     ChildProcess(ChildProcess&& other) noexcept
-        : id_(other.id_), stop_on_interrupt_(std::move(other.stop_on_interrupt_)) {
+        : id_(other.id_), job_(other.job_), stop_on_interrupt_(std::move(other.stop_on_interrupt_)) {
         other.id_ = no_id;
+        other.job_ = no_id;
     }
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
@@ -100,11 +112,11 @@ public:
     Id id() const { return id_; }
 
 private:
-    static constexpr Id no_id = -1;
     Id id_;
+    Id job_;  // Windows: the job object the child runs in, closed once the child has been waited for
     // Cancelled before the child's id is released, so that an interrupt never
     // stops another process that has since been given the same id.
-    InterruptCleanup<Id> stop_on_interrupt_;
+    InterruptCleanup<Group> stop_on_interrupt_;
 };
 
 struct StartedChild {

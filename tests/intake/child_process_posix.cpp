@@ -96,9 +96,13 @@ struct SpawnSettings {
 };
 
 // Killed rather than asked: the sandbox it works in is removed next, and a
-// tool that took its time (or ignored the request) would write into it.
-void stop_on_interrupt(ChildProcess::Id id) {
-    const pid_t pid = static_cast<pid_t>(id);
+// tool that took its time (or ignored the request) would write into it. The
+// whole process group goes, so that what the child started (a wrapper
+// script's commands) goes with it. The child is not reaped yet, so the
+// group's id is still the child's.
+void stop_on_interrupt(const ChildProcess::Group& group) {
+    const pid_t pid = static_cast<pid_t>(group.process);
+    ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -179,7 +183,10 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     sigaddset(&pipe_signal, SIGPIPE);
     posix_spawnattr_setsigmask(&settings.attributes, &no_signals);
     posix_spawnattr_setsigdefault(&settings.attributes, &pipe_signal);
-    posix_spawnattr_setflags(&settings.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The child heads a process group of its own, which an interrupt ends whole.
+    posix_spawnattr_setpgroup(&settings.attributes, 0);
+    posix_spawnattr_setflags(&settings.attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     std::vector<std::string> argument_strings;
     argument_strings.reserve(launch.arguments.size() + 1);
@@ -189,7 +196,7 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     std::vector<std::string> environment = environment_strings(launch.environment);
     std::vector<char*> envp = null_terminated(environment);
 
-    InterruptCleanup<ChildProcess::Id> stop(stop_on_interrupt);
+    InterruptCleanup<ChildProcess::Group> stop(stop_on_interrupt);
     pid_t pid = 0;
     const int status =
         launch.executable
@@ -198,7 +205,7 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
             : ::posix_spawnp(&pid, launch.program.c_str(), &settings.actions, &settings.attributes, argv.data(),
                              envp.data());
     if (status != 0) return SystemError::from_os(status, launch.program);
-    stop.publish(pid);
+    stop.publish(ChildProcess::Group{pid});
     return StartedChild{ChildProcess(pid, std::move(stop)), std::move(input[1]), std::move(output[0]),
                         std::move(error[0])};
 }

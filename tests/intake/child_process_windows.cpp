@@ -102,11 +102,26 @@ private:
     bool ready_ = false;
 };
 
-// The handle stays open until the stop is cancelled, so it names this child throughout.
-void stop_on_interrupt(ChildProcess::Id id) {
-    const HANDLE process = reinterpret_cast<HANDLE>(id);
+// The handles stay open until the stop is cancelled, so they name this child
+// and its job throughout. The job holds what the child started too.
+void stop_on_interrupt(const ChildProcess::Group& group) {
+    const HANDLE process = reinterpret_cast<HANDLE>(group.process);
+    if (group.job != ChildProcess::no_id) TerminateJobObject(reinterpret_cast<HANDLE>(group.job), stopped_exit_code);
     TerminateProcess(process, stopped_exit_code);
     WaitForSingleObject(process, INFINITE);
+}
+
+// A job object that holds the suspended child and, from the moment it runs,
+// every process it starts; no_id when none can be made (the system refuses
+// nested jobs, say), and the child then runs on its own.
+ChildProcess::Id job_for(HANDLE suspended_child) {
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) return ChildProcess::no_id;
+    if (!AssignProcessToJobObject(job, suspended_child)) {
+        CloseHandle(job);
+        return ChildProcess::no_id;
+    }
+    return reinterpret_cast<ChildProcess::Id>(job);
 }
 
 }  // namespace
@@ -145,6 +160,8 @@ SystemResult<ExitStatus> ChildProcess::wait() {
     stop_on_interrupt_.cancel();
     CloseHandle(process);
     id_ = no_id;
+    if (job_ != no_id) CloseHandle(reinterpret_cast<HANDLE>(job_));
+    job_ = no_id;
     return ExitStatus::exited(code);
 }
 
@@ -163,7 +180,7 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
     }
     std::wstring wide_command_line = to_wide(*command_line);
     std::wstring environment = environment_block(launch.environment);
-    InterruptCleanup<ChildProcess::Id> stop(stop_on_interrupt);
+    InterruptCleanup<ChildProcess::Group> stop(stop_on_interrupt);
     PROCESS_INFORMATION started{};
     {
         // Inheritable copies of the child's ends exist only inside this block
@@ -196,19 +213,22 @@ SystemResult<StartedChild> start_child(const ChildLaunch& launch) {
         // directory, the current directory or PATH, and no ".exe" added.
         const wchar_t* const application = launch.executable ? launch.executable->c_str() : nullptr;
         for (int attempt = 1;; ++attempt) {
+            // Suspended until it is in its job, so that nothing it starts escapes the job.
             if (CreateProcessW(application, wide_command_line.data(), nullptr, nullptr, TRUE,
-                               CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(), nullptr,
-                               &startup.StartupInfo, &started)) {
+                               CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                               environment.data(), nullptr, &startup.StartupInfo, &started)) {
                 break;
             }
             if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == start_attempts) return last_error(launch.program);
         }
     }
+    const ChildProcess::Id job = job_for(started.hProcess);
+    ResumeThread(started.hThread);
     CloseHandle(started.hThread);
     const auto id = reinterpret_cast<ChildProcess::Id>(started.hProcess);
-    stop.publish(id);
+    stop.publish(ChildProcess::Group{id, job});
     // The child has its own copies of its ends; this process's close here.
-    return StartedChild{ChildProcess(id, std::move(stop)), std::move(input[1]), std::move(output[0]),
+    return StartedChild{ChildProcess(id, std::move(stop), job), std::move(input[1]), std::move(output[0]),
                         std::move(error[0])};
 }
 

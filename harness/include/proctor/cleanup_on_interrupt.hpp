@@ -15,8 +15,10 @@ namespace proctor {
 // written is finished; no later result is reported), runs every registered
 // action once on a thread of the harness's own, the latest registered first,
 // and then ends the process as the interrupt would have ended it (POSIX: by
-// the signal; Windows: with STATUS_CONTROL_C_EXIT). A second interrupt while
-// the actions run ends the process at once. Until the first object is
+// the signal; Windows: with STATUS_CONTROL_C_EXIT). Further interrupts while
+// the actions run are passed over, so that they are not cut short; the
+// actions have 5 seconds, after which the process ends by the interrupt
+// whatever they are doing. Until the first object is
 // created, interrupts keep their default action; a signal that the process
 // ignores or handles itself is left alone.
 //

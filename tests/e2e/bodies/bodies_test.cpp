@@ -269,11 +269,13 @@ TEST(Bodies, CTestShowsATestThatSkipsItselfAsSkipped) {
                              "-DPROCTOR_DISCOVERY_PROGRAM=" BODIES_FIXTURE_PATH,
                              "-DPROCTOR_DISCOVERY_OUTPUT=" + tests.string(), "-P", DISCOVER_TESTS_SCRIPT});
     ASSERT_EQ(discovery.status, intake::ExitStatus::exited(0)) << discovery.combined();
-    // The program learns the skip code beside the variables the properties give.
+    // The program learns the skip code beside the variables the properties give
+    // (and beside the demand that its name select a test).
     EXPECT_NE(e2e::file_bytes(tests).find("set_tests_properties(\"bodies/skip::with_reason\" PROPERTIES "
                                           "\"SKIP_RETURN_CODE\" \"77\" \"WORKING_DIRECTORY\" \"" +
                                           scratch.path().generic_string() +
-                                          "\" \"ENVIRONMENT\" \"GIVEN=1;PROCTOR_SKIP_EXIT_CODE=77\")\n"),
+                                          "\" \"ENVIRONMENT\" "
+                                          "\"GIVEN=1;PROCTOR_REQUIRE_SELECTION=1;PROCTOR_SKIP_EXIT_CODE=77\")\n"),
               std::string::npos)
         << e2e::file_bytes(tests);
 

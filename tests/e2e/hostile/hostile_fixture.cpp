@@ -1,17 +1,24 @@
 // A harness program of hostile tests: tests that end the process (a segfault,
-// abort(), a stack overflow, exit(), quick_exit(), _exit(), exit() from a
-// helper thread, exit() and the end of its thread in a benchmark on the
-// coordinating thread), tests that
+// abort(), a stack overflow on a test's thread or on a plain std::thread,
+// exit(), quick_exit(), _exit(), exit() from a helper thread, exit() and the
+// end of its thread in a benchmark on the coordinating thread), tests that
 // write around the capture (printf, write(1, ...), a child process that
-// inherits standard output, a thread of its own), a test that leaves
-// std::cout failed, and a test whose forked child calls exit(). The end-to-end tests pick one or two at a time by name.
+// inherits standard output, a thread of its own, a spawn_thread thread after
+// its test ended), a test that leaves std::cout failed, a test whose forked
+// child calls exit(), tests that play with descriptor 1 (point it at a file
+// until the next test puts it back; close it and open a file in its place),
+// a test that looks at the SIGPIPE disposition its children get, and one
+// that changes the working directory. The end-to-end tests pick one or two at
+// a time by name.
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -20,6 +27,7 @@
 
 #include <io.h>
 #else
+#include <csignal>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +67,43 @@ void breaks_cout() {
     std::cout << nothing;
 }
 
+// Leaves the process in the parent of the directory it ran in.
+void changes_directory() { std::filesystem::current_path(".."); }
+
+// A shell that sends itself SIGPIPE ends by it, unless it was started with the
+// signal ignored (outside a harness it never is).
+void child_sees_the_default_sigpipe() {
+#ifndef _WIN32
+    const int status = std::system("kill -PIPE $$");
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGPIPE) {
+        proctor::fail("a shell started by the test survived SIGPIPE: system() gave " + std::to_string(status));
+    }
+#endif
+}
+
+#ifdef _WIN32
+int duplicate_descriptor(int fd) { return _dup(fd); }
+int duplicate_onto(int fd, int onto) { return _dup2(fd, onto); }
+int close_descriptor(int fd) { return _close(fd); }
+int descriptor_of(std::FILE* file) { return _fileno(file); }
+#else
+int duplicate_descriptor(int fd) { return dup(fd); }
+int duplicate_onto(int fd, int onto) { return dup2(fd, onto); }
+int close_descriptor(int fd) { return close(fd); }
+int descriptor_of(std::FILE* file) { return fileno(file); }
+#endif
+
+// Descriptor 1 closed, the next file opened takes its number; the file is
+// closed again, and descriptor 1 with it, for the rest of the run.
+void closes_stdout_and_opens_a_file() {
+    std::fflush(stdout);
+    close_descriptor(1);
+    std::FILE* const file = std::tmpfile();
+    if (file == nullptr) proctor::fail("no temporary file");
+    std::fputs("written to the file\n", file);
+    std::fclose(file);
+}
+
 void exits_from_a_spawned_thread() {
     std::cout << "printed before the helper exits\n";
     proctor::spawn_thread([] { std::exit(0); }).join();
@@ -94,6 +139,12 @@ void forks_a_child_that_exits() {
 void overflows_the_stack() {
     std::cout << "printed before the overflow\n";
     std::cout << recurse(0);
+}
+
+// On a thread the harness did not start, which has no alternate signal stack.
+void overflows_the_stack_on_a_plain_thread() {
+    std::cout << "printed before the overflow\n";
+    std::thread([] { std::cout << recurse(0); }).join();
 }
 
 std::atomic<bool> partner_running{false};
@@ -146,9 +197,58 @@ void segfaults_beside_partner() {
     segfaults();
 }
 
+std::atomic<bool> late_printer_may_print{false};
+std::atomic<bool> late_printer_done{false};
+
+// Its thread prints after the test has ended, once waits_for_the_late_printer lets it.
+void spawns_a_late_printer() {
+    proctor::spawn_thread([] {
+        while (!late_printer_may_print) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int line = 1; line <= 20; ++line) std::cout << "late line " << line << "\n";
+        late_printer_done = true;
+    }).detach();
+}
+
+// Descriptor 1 points at a file of this test's from here until the next test
+// (stdout_restored_by_the_next) puts it back, as a test does that captures
+// its own printf output: nothing but what the test wrote may reach the file.
+std::FILE* redirected_output = nullptr;
+int saved_stdout = -1;
+
+void stdout_redirected_by_one_test() {
+    std::fflush(stdout);
+    redirected_output = std::tmpfile();
+    if (redirected_output == nullptr) proctor::fail("no temporary file");
+    saved_stdout = duplicate_descriptor(1);
+    duplicate_onto(descriptor_of(redirected_output), 1);
+    std::printf("written by the test\n");
+    std::fflush(stdout);
+}
+
+void stdout_restored_by_the_next() {
+    if (redirected_output == nullptr) proctor::fail("runs right after stdout_redirected_by_one_test, on one thread");
+    std::fflush(stdout);
+    duplicate_onto(saved_stdout, 1);
+    close_descriptor(saved_stdout);
+    std::rewind(redirected_output);
+    std::string contents;
+    char buffer[256];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, redirected_output)) > 0;) contents.append(buffer, got);
+    std::fclose(redirected_output);
+    if (contents != "written by the test\n") proctor::fail("the redirected descriptor received: " + contents);
+}
+
 void underscore_exits_zero() {
     std::cout << "printed before _exit\n";
     std::_Exit(0);
+}
+
+void waits_for_the_late_printer() {
+    late_printer_may_print = true;
+    for (int waited = 0; !late_printer_done && waited < 10'000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!late_printer_done) proctor::fail("the late printer did not finish");
 }
 
 using proctor::bench;
@@ -160,10 +260,14 @@ constexpr std::array entries = {
     bench("bench_ends_its_thread", &bench_ends_its_thread).at(source_file, 12, 4),
     bench("bench_exits", &bench_exits).at(source_file, 15, 4),
     test("breaks_cout", &breaks_cout).at(source_file, 20, 4),
+    test("changes_directory", &changes_directory).at(source_file, 22, 4),
+    test("child_sees_the_default_sigpipe", &child_sees_the_default_sigpipe).at(source_file, 24, 4),
+    test("closes_stdout_and_opens_a_file", &closes_stdout_and_opens_a_file).at(source_file, 26, 4),
     test("exits_from_a_spawned_thread", &exits_from_a_spawned_thread).at(source_file, 30, 4),
     test("exits_zero", &exits_zero).at(source_file, 40, 4),
     test("forks_a_child_that_exits", &forks_a_child_that_exits).at(source_file, 55, 4),
     test("overflows_the_stack", &overflows_the_stack).at(source_file, 60, 4),
+    test("overflows_the_stack_on_a_plain_thread", &overflows_the_stack_on_a_plain_thread).at(source_file, 65, 4),
     test("partner_sleeps", &partner_sleeps).at(source_file, 70, 4),
     test("passes", &passes).at(source_file, 80, 4),
     test("prints_after_cout_broke", &prints_after_cout_broke).at(source_file, 90, 4),
@@ -171,7 +275,11 @@ constexpr std::array entries = {
     test("quick_exits_zero", &quick_exits_zero).at(source_file, 110, 4),
     test("segfaults", &segfaults).at(source_file, 120, 4),
     test("segfaults_beside_partner", &segfaults_beside_partner).at(source_file, 130, 4),
+    test("spawns_a_late_printer", &spawns_a_late_printer).at(source_file, 133, 4),
+    test("stdout_redirected_by_one_test", &stdout_redirected_by_one_test).at(source_file, 136, 4),
+    test("stdout_restored_by_the_next", &stdout_restored_by_the_next).at(source_file, 138, 4),
     test("underscore_exits_zero", &underscore_exits_zero).at(source_file, 140, 4),
+    test("waits_for_the_late_printer", &waits_for_the_late_printer).at(source_file, 150, 4),
 };
 
 constexpr auto registry = proctor::registry_of(entries);

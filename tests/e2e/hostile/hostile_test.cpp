@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <proctor/testing/external_validator.hpp>
+#include <proctor/testing/scoped_current_directory.hpp>
 
 #include "e2e_process.hpp"
 #include "hostile_run.hpp"
@@ -21,7 +30,7 @@ using namespace hostile;
 using proctor::testing::tool_installed;
 
 // Everything but two tests is filtered out.
-constexpr int registry_size = 17;
+constexpr int registry_size = 25;
 const std::string filtered_out = std::to_string(registry_size - 2) + " filtered out";
 const std::string filtered_out_one = std::to_string(registry_size - 1) + " filtered out";
 
@@ -393,6 +402,181 @@ TEST_F(HostileRun, ChildForkedByATestEndsWithItsOwnStatusAndLeavesTheReportAlone
     EXPECT_EQ(run.out.find("\"event\": \"failed\""), std::string::npos) << run.out;
     EXPECT_EQ(error_text(run), "");
     EXPECT_EQ(e2e::file_bytes(log), "ok forks_a_child_that_exits\nok passes\n");
+}
+
+// A test that points descriptor 1 at a file and back, or closes it and opens a
+// file in its place, takes no line of the report and does not break it: the
+// report goes to the harness's own duplicate of standard output.
+TEST_F(HostileRun, DescriptorGamesOfATestLeaveTheReportAlone) {
+    for (const std::string format : {"pretty", "terse", "json", "junit"}) {
+        const e2e::ProgramRun redirected = run_hostile(
+            arguments_for(format, {"stdout_redirected_by_one_test", "stdout_restored_by_the_next"}, log), unstable);
+        EXPECT_EQ(redirected.status, intake::ExitStatus::exited(0)) << format << "\n" << redirected.combined();
+        EXPECT_EQ(e2e::file_bytes(log), "ok stdout_redirected_by_one_test\nok stdout_restored_by_the_next\n");
+
+        const e2e::ProgramRun closed =
+            run_hostile(arguments_for(format, {"closes_stdout_and_opens_a_file", "passes"}, log), unstable);
+        EXPECT_EQ(closed.status, intake::ExitStatus::exited(0)) << format << "\n" << closed.combined();
+        EXPECT_EQ(error_text(closed), "") << format;
+        EXPECT_EQ(e2e::file_bytes(log), "ok closes_stdout_and_opens_a_file\nok passes\n");
+
+        if (format == "pretty") {
+            EXPECT_EQ(normalized(redirected.out),
+                      "\nrunning 2 tests\ntest stdout_redirected_by_one_test ... ok\ntest stdout_restored_by_the_next ... "
+                      "ok\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; " +
+                          filtered_out + "; finished in X.XXs\n\n");
+            EXPECT_EQ(normalized(closed.out),
+                      "\nrunning 2 tests\ntest closes_stdout_and_opens_a_file ... ok\ntest passes ... ok\n\ntest result: "
+                      "ok. 2 passed; 0 failed; 0 ignored; 0 measured; " +
+                          filtered_out + "; finished in X.XXs\n\n");
+        } else if (format == "terse") {
+            for (const e2e::ProgramRun* run : {&redirected, &closed}) {
+                EXPECT_EQ(normalized(run->out), "\nrunning 2 tests\n..\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 "
+                                                "measured; " + filtered_out + "; finished in X.XXs\n\n");
+            }
+        } else if (format == "json") {
+            EXPECT_EQ(json_rejected(closed.out), std::nullopt) << closed.out;
+        } else {
+            EXPECT_EQ(junit_rejected(closed.out), std::nullopt) << closed.out;
+        }
+    }
+}
+
+// The harness catches SIGPIPE for its own writes; a program a test starts gets
+// the default action, as it would outside the harness.
+TEST_F(HostileRun, ChildrenOfATestSeeTheDefaultSigpipe) {
+    if (auto reason = e2e::not_on_windows("Windows has no SIGPIPE")) GTEST_SKIP() << *reason;
+    const e2e::ProgramRun run = run_hostile({"--exact", "child_sees_the_default_sigpipe"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
+}
+
+#ifndef _WIN32
+// Runs the fixture with standard output on a pipe whose reading end is closed
+// before it starts; answers its status and standard error.
+e2e::ProgramRun run_with_standard_output_unread(const std::vector<std::string>& arguments) {
+    e2e::ProgramRun run;
+    int unread[2], error[2];
+    if (pipe(unread) != 0 || pipe(error) != 0) {
+        ADD_FAILURE() << "no pipes";
+        return run;
+    }
+    close(unread[0]);
+    std::vector<std::string> strings = {HOSTILE_FIXTURE_PATH};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : strings) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : e2e::minimal_environment(intake::system_temporary_directory())) {
+        variables.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, unread[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, error[1], 2);
+    posix_spawn_file_actions_addclose(&actions, error[0]);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(unread[1]);
+    close(error[1]);
+    if (started != 0) {
+        ADD_FAILURE() << "cannot start the fixture: " << started;
+        close(error[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(error[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0) run.err.append(buffer, static_cast<std::size_t>(got));
+        if (got < 0 && errno != EINTR) break;
+    }
+    close(error[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFSIGNALED(status) ? intake::ExitStatus::killed_by_signal(WTERMSIG(status))
+                                     : intake::ExitStatus::exited(static_cast<std::uint32_t>(WEXITSTATUS(status)));
+    return run;
+}
+#endif
+
+// The harness's first write to a pipe nobody reads fails: its own error and
+// status 101, not the end by SIGPIPE.
+TEST_F(HostileRun, BrokenPipeOnTheReportIsAnErrorOfTheHarness) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no SIGPIPE";
+#else
+    const e2e::ProgramRun run = run_with_standard_output_unread({"--exact", "passes"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
+    EXPECT_EQ(run.err, "error: Broken pipe (os error 32)\n");
+#endif
+}
+
+// Every path the harness is given names the same file after a test has
+// changed directory: a passing run removes the premature-exit file it made.
+TEST_F(HostileRun, RelativePathsHoldAfterATestChangesDirectory) {
+    const std::filesystem::path work = scratch.directory("work");
+    const proctor::testing::ScopedCurrentDirectory in_work(work);
+    const e2e::ProgramRun run = run_hostile({"--logfile", "run.log", "--exact", "changes_directory"},
+                                            {{"TEST_PREMATURE_EXIT_FILE", "premature"},
+                                             {"TEST_SHARD_STATUS_FILE", "shard"},
+                                             {"PROCTOR_JUNIT_FILE", "junit.xml"}});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
+    EXPECT_FALSE(std::filesystem::exists(work / "premature"));
+    EXPECT_TRUE(std::filesystem::exists(work / "shard"));
+    EXPECT_EQ(e2e::file_bytes(work / "run.log"), "ok changes_directory\n");
+    EXPECT_NE(e2e::file_bytes(work / "junit.xml").find("<testcase classname=\"suite\" name=\"changes_directory\""),
+              std::string::npos);
+    // Nothing landed where the test went.
+    std::vector<std::filesystem::path> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) beside.push_back(entry.path());
+    EXPECT_EQ(beside, std::vector<std::filesystem::path>{work});
+}
+
+// No handler can run for a stack overflow on a thread without an alternate
+// signal stack (a plain std::thread), so on Linux the process ends as the
+// system ends it. What was reported before stays, and the premature-exit file
+// tells a runner that the program did not end normally.
+TEST_F(HostileRun, StackOverflowOnAPlainThreadKeepsWhatWasReportedBefore) {
+    const std::filesystem::path marker = scratch.path() / "premature";
+    const std::filesystem::path junit_file = scratch.path() / "junit.xml";
+    const e2e::ProgramRun run =
+        run_hostile(arguments_for("pretty", {"a_plain_failure", "overflows_the_stack_on_a_plain_thread"}, log),
+                    e2e::with(unstable, {{"TEST_PREMATURE_EXIT_FILE", marker.string()},
+                                         {"PROCTOR_JUNIT_FILE", junit_file.string()}}));
+    EXPECT_FALSE(run.status.success());
+    EXPECT_NE(run.status, intake::ExitStatus::exited(101));
+#ifndef _WIN32
+    if (!sanitized) {
+        EXPECT_EQ(run.status, stack_overflow.status);
+    }
+#endif
+    EXPECT_TRUE(run.out.starts_with("\nrunning 2 tests\ntest a_plain_failure ... FAILED\n")) << run.out;
+    EXPECT_TRUE(e2e::file_bytes(log).starts_with("failed a_plain_failure\n")) << e2e::file_bytes(log);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    // The JUnit file is complete after every result: it holds the failure reported before.
+    const std::string document = e2e::file_bytes(junit_file);
+    EXPECT_EQ(junit_rejected(document), std::nullopt) << document;
+    EXPECT_TRUE(document.ends_with("</testsuite></testsuites>\n")) << document;
+    EXPECT_NE(document.find("name=\"a_plain_failure\" time="), std::string::npos) << document;
+    EXPECT_NE(document.find("<failure "), std::string::npos) << document;
+}
+
+// What a spawn_thread thread writes after its test has ended goes to standard
+// error, each line marked with the test's name.
+TEST_F(HostileRun, LateOutputOfASpawnedThreadGoesToStandardError) {
+    const e2e::ProgramRun run =
+        run_hostile({"--test-threads", "1", "--exact", "spawns_a_late_printer", "waits_for_the_late_printer"});
+    EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
+    std::string expected;
+    for (int line = 1; line <= 20; ++line) {
+        expected += "late output of test `spawns_a_late_printer`: late line " + std::to_string(line) + "\n";
+    }
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.out.find("late line"), std::string::npos) << run.out;
 }
 
 TEST_F(HostileRun, StreamLeftFailedByATestDoesNotSilenceTheNext) {
