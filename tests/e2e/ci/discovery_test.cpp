@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include <proctor/path_text.hpp>
+#include <proctor_shared/path_text.hpp>
 #include <proctor/testing/file_contents.hpp>
 
 #include "e2e_process.hpp"
