@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include <proctor_shared/path_text.hpp>
 #include <proctor/testing/file_contents.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "e2e_process.hpp"
 
