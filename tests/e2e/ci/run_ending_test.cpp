@@ -56,6 +56,20 @@ std::string suite_opening(const std::string& document) {
     return start == std::string::npos ? "" : document.substr(start, document.find('>', start) - start);
 }
 
+// What each JUnit reader that is not ours and is installed makes of the
+// document holds every one of `expected_lines` (see junitparser_reading).
+void expect_read_by_other_readers(const std::string& document, const std::vector<std::string>& expected_lines,
+                                  const std::string& shown) {
+    for (const auto& reading :
+         {proctor::testing::junitparser_reading(document), proctor::testing::junit2json_reading(document)}) {
+        if (!reading.text) continue;
+        for (const std::string& line : expected_lines) {
+            EXPECT_NE(reading.text->find(line + "\n"), std::string::npos)
+                << shown << ", read by " << reading.reader << ": no line " << line << "\n" << *reading.text;
+        }
+    }
+}
+
 std::string last_line(const std::string& text) {
     const std::vector<std::string> lines = e2e::lines_of(text);
     return lines.empty() ? "" : lines.back();
@@ -159,6 +173,12 @@ TEST_F(RunEnding, SignalCompletesTheJunitFileTheLogAndTheJsonReport) {
         EXPECT_NE(ended.junit.find("<failure message=\"" + message + "\" type=\"interrupt\"/>"), std::string::npos)
             << shown << "\n" << ended.junit;
 
+        expect_read_by_other_readers(ended.junit,
+                                     {"suite tests=121 failures=1 errors=0 skipped=0 time>0 timestamp=yes",
+                                      "case steady zz_waits_a_minute time>0",
+                                      "  failure type=interrupt message=\"" + message + "\""},
+                                     shown);
+
         EXPECT_EQ(last_line(ended.log), "failed: " + message + " steady::zz_waits_a_minute") << shown;
         EXPECT_EQ(std::count(ended.log.begin(), ended.log.end(), '\n'), 121) << shown << "\n" << ended.log;
         if (c.format == "json") {
@@ -229,6 +249,13 @@ TEST_F(RunEnding, HangLimitEndsTheRunWithCompleteDocuments) {
                 << shown << "\n" << junit;
         }
         EXPECT_NE(junit.find("</testsuite></testsuites>\n"), std::string::npos) << shown << "\n" << junit;
+        std::vector<std::string> read = {
+            "suite tests=" + std::string(beside ? "3" : "2") + " failures=" + (beside ? "2" : "1") +
+                " errors=0 skipped=0 time>0 timestamp=yes",
+            "case hang b_waits_a_minute time>0",
+            "  failure type=hang message=\"the test was still running after 2 s (hang limit)\""};
+        if (beside) read.push_back("  failure type=hang message=\"the run was ended by the hang limit while the test ran\"");
+        expect_read_by_other_readers(junit, read, shown);
 
         std::vector<std::string> log_ending = {"ok hang::a_passes",
                                                "failed: the test was still running after 2 s (hang limit) "
