@@ -51,10 +51,12 @@ std::vector<std::string> ending_testcases(const std::string& document) {
     return found;
 }
 
+#ifndef _WIN32
 std::string suite_opening(const std::string& document) {
     const std::size_t start = document.find("<testsuite ");
     return start == std::string::npos ? "" : document.substr(start, document.find('>', start) - start);
 }
+#endif
 
 // What each JUnit reader that is not ours and is installed makes of the
 // document holds every one of `expected_lines` (see junitparser_reading).
