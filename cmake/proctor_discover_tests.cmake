@@ -5,7 +5,8 @@
 #       [EXTRA_ARGS <argument>...]          given to the listing and to every test run
 #       [WORKING_DIRECTORY <directory>]     of the listing and of the tests (default: the current binary directory)
 #       [PROPERTIES <name> <value>...]      set on every test, as set_tests_properties takes them
-#       [DISCOVERY_TIMEOUT <seconds>])      for the listing (default 10)
+#       [DISCOVERY_TIMEOUT <seconds>]       for the listing (default 10)
+#       [HANG_TIMEOUT <seconds>])           a hang limit for each test (whole seconds)
 #
 # After every build of <target> the program lists its tests (with the JSON
 # listing, which names each test exactly and says whether it is ignored), and
@@ -17,7 +18,11 @@
 # added with the DISABLED property, so CTest shows it as not run; a test that
 # skips itself when it runs ends with the code of SKIP_RETURN_CODE (77 unless
 # PROPERTIES give another), passed to it as PROCTOR_SKIP_EXIT_CODE in its
-# ENVIRONMENT, so CTest shows it as skipped. EXTRA_ARGS
+# ENVIRONMENT, so CTest shows it as skipped. With HANG_TIMEOUT, every test
+# gets PROCTOR_HANG_TIMEOUT=<seconds> in its ENVIRONMENT, so that a test that
+# hangs fails as hung with its output and complete documents, and the CTest
+# TIMEOUT <seconds> + 10 (unless PROPERTIES give a TIMEOUT), so that CTest
+# still ends a process whose ending itself stalls. EXTRA_ARGS
 # shape the list too: filters, --skip, --ignored and --include-ignored select
 # and enable tests as they would in a run. A program that crashes, ends with
 # an error, outlives the timeout or writes no complete listing fails the build
@@ -66,7 +71,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     set_property(GLOBAL PROPERTY PROCTOR_DISCOVER_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
     function(proctor_discover_tests)
-        cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;TEST_PREFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT"
+        cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;TEST_PREFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;HANG_TIMEOUT"
             "EXTRA_ARGS;PROPERTIES")
         if(arg_UNPARSED_ARGUMENTS)
             message(FATAL_ERROR "proctor_discover_tests: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -83,6 +88,10 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         if(NOT arg_DISCOVERY_TIMEOUT MATCHES "^[0-9]+(\\.[0-9]+)?$")
             message(FATAL_ERROR "proctor_discover_tests: DISCOVERY_TIMEOUT must be a number of seconds "
                 "(got '${arg_DISCOVERY_TIMEOUT}')")
+        endif()
+        if(DEFINED arg_HANG_TIMEOUT AND NOT arg_HANG_TIMEOUT MATCHES "^[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?$")
+            message(FATAL_ERROR "proctor_discover_tests: HANG_TIMEOUT must be a whole number of seconds "
+                "from 1 to 999999 (got '${arg_HANG_TIMEOUT}')")
         endif()
         list(LENGTH arg_PROPERTIES property_words)
         math(EXPR odd "${property_words} % 2")
@@ -108,7 +117,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 
         # What the listing needs, read back by the script (values of any text survive).
         set(parameters "")
-        foreach(name IN ITEMS TARGET TEST_PREFIX WORKING_DIRECTORY DISCOVERY_TIMEOUT)
+        foreach(name IN ITEMS TARGET TEST_PREFIX WORKING_DIRECTORY DISCOVERY_TIMEOUT HANG_TIMEOUT)
             _proctor_quoted_argument(value "${arg_${name}}")
             string(APPEND parameters "set(discovery_${name} ${value})\n")
         endforeach()
@@ -217,7 +226,9 @@ string(APPEND run_prefix " \"--exact\" \"--\"")
 #   without running;
 # - PROCTOR_SKIP_EXIT_CODE: a test that skips itself at run time ends its
 #   process with the skip code, which CTest shows as skipped: 77 unless
-#   PROPERTIES name another SKIP_RETURN_CODE.
+#   PROPERTIES name another SKIP_RETURN_CODE;
+# and with HANG_TIMEOUT, PROCTOR_HANG_TIMEOUT and a CTest TIMEOUT a little
+# longer (PROPERTIES may give another TIMEOUT, set after it).
 list(LENGTH discovery_PROPERTIES property_words)
 set(skip_code 77)
 set(index 0)
@@ -232,6 +243,12 @@ while(index LESS property_words)
 endwhile()
 set(added_environment "PROCTOR_REQUIRE_SELECTION=1" "PROCTOR_SKIP_EXIT_CODE=${skip_code}")
 _proctor_quoted_arguments(properties SKIP_RETURN_CODE ${skip_code} WORKING_DIRECTORY "${discovery_WORKING_DIRECTORY}")
+if(NOT discovery_HANG_TIMEOUT STREQUAL "")
+    list(APPEND added_environment "PROCTOR_HANG_TIMEOUT=${discovery_HANG_TIMEOUT}")
+    # The harness's ending after the limit takes a few seconds at most; CTest's end comes after it.
+    math(EXPR ctest_timeout "${discovery_HANG_TIMEOUT} + 10")
+    string(APPEND properties " TIMEOUT ${ctest_timeout}")
+endif()
 set(environment_given FALSE)
 set(index 0)
 while(index LESS property_words)

@@ -18,6 +18,9 @@ inline constexpr std::string_view backtrace = "PROCTOR_BACKTRACE";
 // A run whose selection is empty fails (set on every test proctor_discover_tests makes).
 inline constexpr std::string_view require_selection = "PROCTOR_REQUIRE_SELECTION";
 
+// Seconds a test may run before the run is ended as hung; unset or empty: no limit.
+inline constexpr std::string_view hang_timeout = "PROCTOR_HANG_TIMEOUT";
+
 // Set by test runners, not by users: the file that tells them the process ended early.
 inline constexpr std::string_view premature_exit_file = "TEST_PREMATURE_EXIT_FILE";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 namespace proctor::platform {
 
@@ -9,10 +10,12 @@ namespace proctor::platform {
 inline constexpr std::chrono::seconds interrupt_cleanup_limit{5};
 
 // The request to stop that ended the wait: a POSIX signal number (SIGINT,
-// SIGTERM); on Windows SIGINT for Ctrl-C and SIGBREAK for Ctrl-Break.
+// SIGTERM, SIGHUP); on Windows SIGINT for Ctrl-C, SIGBREAK for Ctrl-Break and
+// 1 (no C runtime signal there) when the console is closed.
 using InterruptCallback = void (*)(int signal);
 
-// From now on SIGINT and SIGTERM (on Windows Ctrl-C and Ctrl-Break) no longer
+// From now on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and
+// closing the console) no longer
 // end the process at once: the first one calls `callback` on a thread of its
 // own, in normal thread context (it may allocate, lock and wait), and the
 // callback is expected to end the process with end_by_interrupt. Later
@@ -30,6 +33,10 @@ using InterruptCallback = void (*)(int signal);
 // watching could not start (no thread or no pipe); then the signals keep their
 // default action and a later call tries again.
 bool watch_interrupts(InterruptCallback callback);
+
+// The request's name as a user knows it: "SIGTERM", "SIGINT", "SIGHUP"; on
+// Windows "Ctrl-C", "Ctrl-Break", "console close".
+std::string_view interrupt_name(int signal) noexcept;
 
 // Whether a watched request to stop has arrived. Set before the callback is
 // called, at the moment the signal is taken; safe in a signal handler.

@@ -15,7 +15,8 @@
 namespace proctor::platform {
 namespace {
 
-constexpr int watched_signals[] = {SIGINT, SIGTERM};
+// SIGHUP: the terminal went away, or a CI runner ends the job that way.
+constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The callback may remove directory trees and wait for children.
 constexpr std::size_t watcher_stack_size = 512 * 1024;
@@ -107,6 +108,15 @@ bool watch_interrupts(InterruptCallback callback) {
     }
     watching = true;
     return true;
+}
+
+std::string_view interrupt_name(int signal) noexcept {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
 }
 
 bool interrupt_received() noexcept { return received_signal.load() != 0; }

@@ -20,6 +20,9 @@ constexpr UINT control_c_exit_status = 0xC000013AU;  // STATUS_CONTROL_C_EXIT
 // The thread that ends the process once the clean-up has had its time only waits.
 constexpr std::size_t deadline_stack_size = 128 * 1024;
 
+// The number that stands for a closed console: the C runtime gives no signal number 1.
+constexpr int console_closed_request = 1;
+
 // The first request taken (0: none yet); the handler wakes the watcher through the event.
 std::atomic<int> received_signal{0};
 HANDLE wake_event = nullptr;
@@ -35,6 +38,9 @@ BOOL WINAPI on_console_control(DWORD event) {
     int number = 0;
     if (event == CTRL_C_EVENT) number = SIGINT;
     if (event == CTRL_BREAK_EVENT) number = SIGBREAK;
+    // The system ends the process a few seconds after this event whatever the
+    // handler does; the documents are completed first, so they get that time.
+    if (event == CTRL_CLOSE_EVENT) number = console_closed_request;
     if (number == 0) return FALSE;
     int none = 0;
     if (!received_signal.compare_exchange_strong(none, number)) {
@@ -79,6 +85,13 @@ bool watch_interrupts(InterruptCallback callback) {
     SetConsoleCtrlHandler(on_console_control, TRUE);
     watching = true;
     return true;
+}
+
+std::string_view interrupt_name(int signal) noexcept {
+    if (signal == SIGINT) return "Ctrl-C";
+    if (signal == SIGBREAK) return "Ctrl-Break";
+    if (signal == console_closed_request) return "console close";
+    return "a console event";
 }
 
 bool interrupt_received() noexcept { return received_signal.load() != 0; }

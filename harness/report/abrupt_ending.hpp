@@ -18,12 +18,12 @@ struct RunningTest {
     std::chrono::nanoseconds started_at{};  // since the run started
 };
 
-// A run that the process cannot finish (a test ended the process, or it
-// crashed), as the report ends it: every running test failed with its
-// message, then the run finished, and failed.
+// A run that the process cannot finish (a test ended the process, it
+// crashed, hung, or was interrupted), as the report ends it: every running
+// test failed with its message, then the run finished, and failed.
 struct AbruptEnding {
     std::span<const RunningTest> running;  // in the order they started
-    std::string_view failure_type;         // the JUnit failure's type: "crash" or "exit"
+    std::string_view failure_type;         // the JUnit failure's type: "crash", "exit", "hang", "interrupt"
     std::chrono::nanoseconds elapsed{};
     // Room for sorting names without allocating: at least as many entries as
     // the run has tests (RunReporter provides it).
@@ -31,6 +31,9 @@ struct AbruptEnding {
     // What ended the run, for a report that has no running test to name it:
     // "the process crashed during the run: signal SIGSEGV (...)".
     std::string_view description;
+    // Ended by an interrupt: the console formats, read by a person who asked
+    // for the end, write nothing more; the documents read by programs are completed.
+    bool interrupted = false;
 };
 
 }  // namespace proctor

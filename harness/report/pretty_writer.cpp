@@ -108,6 +108,7 @@ IoResult<bool> PrettyWriter::on_run_finish(const RunTally& tally) {
 
 // The head of a running test is already out unless several tests run at once.
 void PrettyWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const {
+    if (ending.interrupted) return;
     for (const RunningTest& test : ending.running) {
         if (multithreaded_) put_test_head(out, *test.entry, name_width_);
         out.put("FAILED\n");

@@ -97,6 +97,7 @@ IoStatus TerseWriter::write_single_ignored_note(const RunTally& tally) {
 
 // Each running test gets the failure line it would have had.
 void TerseWriter::write_abrupt_ending(ByteSink& out, const RunTally& tally, const AbruptEnding& ending) const {
+    if (ending.interrupted) return;
     std::uint64_t count = test_count_;
     bool mid_line = test_column_ != 0;
     for (const RunningTest& test : ending.running) {

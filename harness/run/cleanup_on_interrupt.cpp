@@ -1,10 +1,12 @@
 #include <proctor/cleanup_on_interrupt.hpp>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/interrupt_signals.hpp"
+#include "run/interrupt_response.hpp"
 #include "run/run_in_progress.hpp"
 
 namespace proctor {
@@ -36,8 +38,12 @@ Registry& registry() {
 // looked at the registry: what is registered then is what the actions clean up.
 bool interrupt_begun(const Registry& all) { return all.interrupted || platform::interrupt_received(); }
 
-void respond_to_interrupt(int signal) {
-    RunInProgress::hold_for_interrupt();
+// Set by the first clean-up, whatever asked for it; an interrupt during a
+// hang's clean-up finds the actions already running and does not run them twice.
+std::atomic<bool> cleanup_begun{false};
+
+void run_cleanup_actions() noexcept {
+    if (cleanup_begun.exchange(true)) return;
     Registry& all = registry();
     CleanupOnInterrupt::Registration* latest = nullptr;
     {
@@ -51,10 +57,20 @@ void respond_to_interrupt(int signal) {
         } catch (...) {
         }
     }
+}
+
+// The documents first: they are what a CI job keeps of the run.
+void respond_to_interrupt(int signal) {
+    RunInProgress::complete_for_interrupt(platform::interrupt_name(signal));
+    run_cleanup_actions();
     platform::end_by_interrupt(signal);
 }
 
 }  // namespace
+
+bool respond_to_interrupts() { return platform::watch_interrupts(respond_to_interrupt); }
+
+void clean_up_as_on_interrupt() noexcept { run_cleanup_actions(); }
 
 CleanupOnInterrupt::CleanupOnInterrupt(std::function<void()> action) {
     if (!action) return;

@@ -17,6 +17,8 @@
 #include "report/run_reporter.hpp"
 #include "run/call_test_body.hpp"
 #include "run/dispatch_tests.hpp"
+#include "run/hang_limit.hpp"
+#include "run/interrupt_response.hpp"
 #include "run/open_junit_file.hpp"
 #include "run/permute_tests.hpp"
 #include "run/run_in_progress.hpp"
@@ -97,6 +99,7 @@ IoStatus run_benchmark_phase(const std::vector<TestEntry>& benchmarks, bool capt
 
 IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& options, const Environment& environment,
                                  ColorTerminal& terminal, bool use_color, const RunHooks& hooks) {
+    const std::optional<std::chrono::seconds> hang = hang_limit(environment);
     const std::size_t thread_count = choose_thread_count(options, environment, platform::processor_count());
     const std::optional<TestShard> shard = shard_from(environment);
     // A split run takes its part of the selection before anything reorders it.
@@ -110,6 +113,7 @@ IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& option
     if (shard) keep_shard(selection, *shard);
     touch_shard_status_file(environment);
     std::unique_ptr<JunitFile> junit_file = open_junit_file(environment, options.time_limits);
+    const bool junit_file_given = junit_file != nullptr;
     // Every report goes to the harness's own duplicate of standard output. With
     // a JSON or JUnit document, whatever else is written to standard output
     // lands on standard error while the run lasts, so that the document stays whole.
@@ -130,8 +134,10 @@ IoResult<RunVerdict> perform_run(TestRegistry registry, const RunOptions& option
     if (!created) return created.error();
     RunReporter& reporter = *created.value();
 
+    // An interrupt completes what programs read; without any of it, it keeps its default action.
+    if (junit_file_given || options.log_file || divert) (void)respond_to_interrupts();
     const auto start = std::chrono::steady_clock::now();
-    RunInProgress run(reporter, platform::report_descriptor(), start);
+    RunInProgress run(reporter, platform::report_descriptor(), start, hang);
     // In test mode benchmark entries stay in the tests and run their body once.
     std::vector<TestEntry> tests;
     std::vector<TestEntry> benchmarks;

@@ -11,6 +11,7 @@
 #include "platform/process.hpp"
 #include "report/byte_sink.hpp"
 #include "run/current_test.hpp"
+#include "run/interrupt_response.hpp"
 
 namespace proctor {
 namespace {
@@ -82,7 +83,8 @@ void wait_for_the_end() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-RunInProgress::RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start)
+RunInProgress::RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start,
+                             std::optional<std::chrono::seconds> hang_limit)
     : reporter_(reporter), report_fd_(report_fd), start_(start) {
     // Registered when the first run starts, after whatever the program set up
     // before, so that they run before any of that is torn down.
@@ -99,6 +101,10 @@ RunInProgress::RunInProgress(RunReporter& reporter, int report_fd, std::chrono::
     armed_ = true;
     armed_run.store(this);
     platform::install_fatal_signal_callback(on_fatal_signal);
+    if (hang_limit) {
+        const std::chrono::seconds limit = *hang_limit;
+        hang_watch_ = std::make_unique<HangWatch>(limit, [limit](const TestContext* hung) { end_as_hung(hung, limit); });
+    }
 }
 
 // A run that did not reach finish() stopped on an error and did not succeed.
@@ -120,6 +126,7 @@ RunInProgress::Update::~Update() { updating.store(false); }
 
 void RunInProgress::test_started(const TestEntry& entry, std::shared_ptr<TestContext> test) {
     running_.push_back(RunningTest{&entry, {}, {}, started_count_++, std::chrono::steady_clock::now() - start_});
+    if (hang_watch_) hang_watch_->test_started(test.get());
     tests_.push_back(std::move(test));
 }
 
@@ -129,6 +136,7 @@ std::shared_ptr<TestContext> RunInProgress::test_reported(const TestEntry& entry
         const std::string_view name = running_[i].entry->name;
         if (name.data() != entry.name.data() || name.size() != entry.name.size()) continue;
         std::shared_ptr<TestContext> test = std::move(tests_[i]);
+        if (hang_watch_) hang_watch_->test_ended(test.get());
         running_[i] = running_.back();
         running_.pop_back();
         tests_[i] = std::move(tests_.back());
@@ -141,6 +149,7 @@ std::shared_ptr<TestContext> RunInProgress::test_reported(const TestEntry& entry
 void RunInProgress::finish(bool succeeded) {
     armed_run.store(nullptr);
     armed_ = false;
+    hang_watch_.reset();
     if (!succeeded) failed_run_finished.store(true);
     platform::remove_fatal_signal_callback();
     crash_stack_.reset();
@@ -156,19 +165,6 @@ bool RunInProgress::complete_report(std::string_view what, bool crash) noexcept 
     if (!on_coordinating_thread) hold_for_interrupt();
     RunInProgress* const run = armed_run.load();
     if (run == nullptr) return false;
-    run->write_ending(what, crash);
-    return true;
-}
-
-void RunInProgress::hold_for_interrupt() noexcept {
-    for (int waited = 0; updating.load() && waited < update_wait_milliseconds; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// Runs where complete_report runs: allocates nothing, takes no lock but the
-// capture buffers' (see bytes_at_process_end).
-void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
     FixedText culprit_message;
     culprit_message.put(crash ? "the test crashed the process: " : "the test ended the process early: ");
     put_what(culprit_message, what, crash);
@@ -179,29 +175,94 @@ void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
     FixedText run_message;
     run_message.put(crash ? "the process crashed during the run: " : "the process was ended early during the run: ");
     put_what(run_message, what, crash);
-
+    FixedText culprit_notice;
+    culprit_notice.put(crash ? "crashed the process: " : "ended the process early: ");
+    put_what(culprit_notice, what, crash);
     // The thread that ends the process works for its test (capture on or off).
-    const TestContext* const own_test = current_test();
+    run->write_ending(EndingWords{culprit_message.view(), bystander_message.view(), run_message.view(),
+                                  culprit_notice.view(), crash ? "crash" : "exit"},
+                      current_test());
+    return true;
+}
+
+void RunInProgress::complete_for_interrupt(std::string_view request) noexcept {
+    if (armed_run.load() == nullptr || !in_run_process()) {
+        // Nothing to complete: only no half-written line.
+        hold_for_interrupt();
+        return;
+    }
+    // Another ending is writing the documents; cutting it short would lose them.
+    if (ending_started.exchange(true)) wait_for_the_end();
+    ending_on_this_thread = true;
+    hold_for_interrupt();
+    RunInProgress* const run = armed_run.load();
+    if (run == nullptr) return;
+    FixedText bystander_message;
+    bystander_message.put("the run was ended by ");
+    bystander_message.put(request);
+    bystander_message.put(" while the test ran");
+    FixedText run_message;
+    run_message.put("the run was ended by ");
+    run_message.put(request);
+    run->write_ending(EndingWords{{}, bystander_message.view(), run_message.view(), {}, "interrupt", true}, nullptr);
+}
+
+// On the hang watch's thread: the coordinating thread may be blocked for good
+// (joining the hung test's thread, or running it), so the ending does not wait
+// for it beyond a report call in progress, and the process ends here.
+void RunInProgress::end_as_hung(const TestContext* hung, std::chrono::seconds limit) noexcept {
+    if (armed_run.load() == nullptr || !in_run_process() || ending_started.exchange(true)) return;
+    ending_on_this_thread = true;
+    hold_for_interrupt();
+    RunInProgress* const run = armed_run.load();
+    if (run == nullptr) return;
+    FixedText seconds;
+    put_decimal(seconds, static_cast<std::uint64_t>(limit.count()));
+    FixedText culprit_message;
+    culprit_message.put("the test was still running after ");
+    culprit_message.put(seconds.view());
+    culprit_message.put(" s (hang limit)");
+    FixedText culprit_notice;
+    culprit_notice.put("was still running after ");
+    culprit_notice.put(seconds.view());
+    culprit_notice.put(" s (hang limit)");
+    run->write_ending(EndingWords{culprit_message.view(), "the run was ended by the hang limit while the test ran",
+                                  "the run was ended by the hang limit", culprit_notice.view(), "hang"},
+                      hung);
+    // Tools and sandboxes go as on an interrupt; then the run has failed.
+    clean_up_as_on_interrupt();
+    std::_Exit(premature_exit_status);
+}
+
+void RunInProgress::hold_for_interrupt() noexcept {
+    for (int waited = 0; updating.load() && waited < update_wait_milliseconds; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Runs where complete_report runs: allocates nothing, takes no lock but the
+// capture buffers' (see bytes_at_process_end).
+void RunInProgress::write_ending(const EndingWords& words, const TestContext* culprit_test) noexcept {
     const TestEntry* culprit = nullptr;
     for (std::size_t i = 0; i < running_.size(); ++i) {
         running_[i].output = tests_[i]->output().bytes_at_process_end();
-        const bool is_culprit = own_test != nullptr && tests_[i].get() == own_test;
-        running_[i].message = is_culprit ? culprit_message.view() : bystander_message.view();
+        const bool is_culprit = culprit_test != nullptr && tests_[i].get() == culprit_test;
+        running_[i].message = is_culprit ? words.culprit : words.bystander;
         if (is_culprit) culprit = running_[i].entry;
     }
     std::sort(running_.begin(), running_.end(),
               [](const RunningTest& a, const RunningTest& b) { return a.start_order < b.start_order; });
 
-    {
+    if (!words.interrupted) {
         EndingSink notice(platform::stderr_fd);
         notice.put("error: ");
         if (culprit != nullptr) {
             notice.put("test `");
             notice.put(culprit->name);
-            notice.put(crash ? "` crashed the process: " : "` ended the process early: ");
-            put_what(notice, what, crash);
+            notice.put("` ");
+            notice.put(words.culprit_notice);
         } else {
-            notice.put(run_message.view());
+            notice.put(words.run);
         }
         std::string_view separator = culprit != nullptr ? "; other tests running: " : "; tests running: ";
         for (const RunningTest& test : running_) {
@@ -213,9 +274,9 @@ void RunInProgress::write_ending(std::string_view what, bool crash) noexcept {
         notice.put("\n");
     }
     EndingSink report(report_fd_);
-    reporter_.write_abrupt_ending(report, AbruptEnding{running_, crash ? "crash" : "exit",
-                                                       std::chrono::steady_clock::now() - start_, {},
-                                                       run_message.view()});
+    reporter_.write_abrupt_ending(report, AbruptEnding{running_, words.failure_type,
+                                                       std::chrono::steady_clock::now() - start_, {}, words.run,
+                                                       words.interrupted});
 }
 
 }  // namespace proctor

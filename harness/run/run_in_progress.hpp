@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <proctor/test_entry.hpp>
@@ -9,6 +11,7 @@
 #include "platform/fatal_signals.hpp"
 #include "report/abrupt_ending.hpp"
 #include "report/run_reporter.hpp"
+#include "run/hang_watch.hpp"
 #include "run/test_context.hpp"
 
 namespace proctor {
@@ -32,13 +35,23 @@ namespace proctor {
 // summary, the JSON events, a complete JUnit document); a line on standard
 // error names what ended the process and the test that did it when that is
 // known (the thread that ended it captures into that test's buffer).
+// - an interrupt (SIGTERM, SIGINT, SIGHUP; on Windows Ctrl-C, Ctrl-Break or
+//   closing the console) whose watch is on: the tests that were running fail
+//   as ended by it, the log, the JUnit file and a machine-read report (JSON,
+//   JUnit) are finished, the console formats say nothing more, and the process
+//   ends by the interrupt (see cleanup_on_interrupt.cpp);
+// - a hang limit reached: the test that has run longer fails as hung, the
+//   others running beside it as ended by the limit, the report is finished,
+//   and the process ends with status 101 (a thread cannot be stopped).
 // After a failed run has finished, exit() from a left-over thread still ends
 // the process with status 101.
 class RunInProgress {
 public:
     // Arms the state on the coordinating thread; at most one at a time.
     // `report_fd` is where the writer's output goes.
-    RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start);
+    // With a `hang_limit`, a thread watches the running tests' times.
+    RunInProgress(RunReporter& reporter, int report_fd, std::chrono::steady_clock::time_point start,
+                  std::optional<std::chrono::seconds> hang_limit = std::nullopt);
     // Disarms, unless finish() did.
     ~RunInProgress();
     RunInProgress(const RunInProgress&) = delete;
@@ -76,8 +89,27 @@ public:
     // the end, so nothing more is reported.
     static void hold_for_interrupt() noexcept;
 
+    // Called for an interrupt instead of hold_for_interrupt when the run's
+    // documents are to be completed, on the interrupt's thread: the running
+    // tests fail with `the run was ended by SIGTERM while the test ran` (the
+    // request's name), the report is finished as described above. Returns;
+    // the caller ends the process. Never returns when another ending (a crash,
+    // exit(), the hang limit) is under way: that one ends the process.
+    static void complete_for_interrupt(std::string_view request) noexcept;
+
+    // How an ending words itself; see write_ending.
+    struct EndingWords {
+        std::string_view culprit;         // the failure of the test that ended the run
+        std::string_view bystander;       // the failure of every other running test
+        std::string_view run;             // what ended the run, when no test is named
+        std::string_view culprit_notice;  // after "error: test `NAME`" on standard error
+        std::string_view failure_type;    // the JUnit failure's type
+        bool interrupted = false;         // the console formats say nothing more, nor standard error
+    };
+
 private:
-    void write_ending(std::string_view what, bool crash) noexcept;
+    void write_ending(const EndingWords& words, const TestContext* culprit_test) noexcept;
+    static void end_as_hung(const TestContext* hung, std::chrono::seconds limit) noexcept;
 
     RunReporter& reporter_;
     int report_fd_;
@@ -88,6 +120,7 @@ private:
     std::vector<RunningTest> running_;
     std::vector<std::shared_ptr<TestContext>> tests_;
     std::uint64_t started_count_ = 0;
+    std::unique_ptr<HangWatch> hang_watch_;
 };
 
 }  // namespace proctor

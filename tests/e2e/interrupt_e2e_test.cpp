@@ -1,6 +1,7 @@
 // reminder_ingest stopped from outside while its tests' tools run: the tools
 // are stopped, the sandboxes are removed, the log keeps exactly the lines
-// already written, and the program ends as the interrupt requires.
+// already written and gets a failed line for each test that was running, the
+// console gets nothing more, and the program ends as the interrupt requires.
 
 #include <gtest/gtest.h>
 
@@ -254,8 +255,16 @@ TEST_P(InterruptedRun, StopsToolsRemovesSandboxesKeepsTheLog) {
         EXPECT_FALSE(process_exists(id)) << kind << " tool " << id << " still runs";
         kill_process(id);
     }
-    // The passed test's line, whole, and nothing about the tests that were stopped.
-    EXPECT_EQ(file_bytes(log_), "ok positional_mangled_body_rejected\n");
+    // The passed test's line, whole, then a failed line for each test that was
+    // stopped, in the order they started; the console says nothing more.
+#ifdef _WIN32
+    const std::string request = "Ctrl-C";
+#else
+    const std::string request = the_case.signal == SIGINT ? "SIGINT" : "SIGTERM";
+#endif
+    const std::string stopped = "failed: the run was ended by " + request + " while the test ran ";
+    EXPECT_EQ(file_bytes(log_), "ok positional_mangled_body_rejected\n" + stopped + "message_file_body_accepted\n" +
+                                    stopped + "stdin_body_accepted\n");
     EXPECT_EQ(run.out, "\nrunning 3 tests\ntest positional_mangled_body_rejected ... ok\n");
     EXPECT_EQ(run.err, "warning: `--logfile` is deprecated");
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,6 +204,61 @@ TEST_F(DiscoveredProject, RefusedNameFailsTheDiscovery) {
               std::string::npos)
         << built.out;
     EXPECT_FALSE(fs::exists(build_ / "plain_proctor_tests.cmake"));
+}
+
+// HANG_TIMEOUT gives every test the hang limit in its environment and a
+// CTest TIMEOUT a little longer, which a TIMEOUT among the PROPERTIES
+// replaces; a value that is no whole number of seconds stops the configuration.
+TEST_F(DiscoveredProject, HangTimeoutSetsTheLimitAndTheCtestTimeout) {
+    const auto write_project = [&](const std::string& plain_timeout) {
+        proctor::testing::write_file(
+            source_ / "CMakeLists.txt",
+            "cmake_minimum_required(VERSION 3.20)\n"
+            "project(discovered LANGUAGES CXX)\n"
+            "include(\"" PROCTOR_SOURCE_DIR "/cmake/proctor_discover_tests.cmake\")\n"
+            "enable_testing()\n"
+            "foreach(program listed plain)\n"
+            "    add_executable(${program} wrapper.cpp)\n"
+            "    target_compile_definitions(${program} PRIVATE FIXTURE=\"" NAMES_FIXTURE_PATH "\")\n"
+            "endforeach()\n"
+            "proctor_discover_tests(TARGET listed TEST_PREFIX \"listed/\" HANG_TIMEOUT 7 PROPERTIES TIMEOUT 30)\n"
+            "proctor_discover_tests(TARGET plain TEST_PREFIX \"plain/\" HANG_TIMEOUT " + plain_timeout + ")\n");
+    };
+    environment_ = e2e::with(environment_, {{"NAMES_FIXTURE_NAMES", encoded({"kept"})}});
+    const std::vector<std::string> configure = {"-S", proctor::path_to_utf8(source_), "-B",
+                                                proctor::path_to_utf8(build_), "-G", "Ninja",
+                                                "-DCMAKE_CXX_COMPILER=" HOST_CXX_COMPILER};
+    for (const std::string bad : {"0", "2.5", "ten"}) {
+        write_project(bad);
+        const e2e::ProgramRun refused = cmake(configure);
+        EXPECT_NE(refused.status, intake::ExitStatus::exited(0)) << bad;
+        EXPECT_NE(refused.err.find("proctor_discover_tests: HANG_TIMEOUT must be a whole number of seconds"),
+                  std::string::npos)
+            << bad << "\n" << refused.err;
+    }
+    write_project("4");
+    const e2e::ProgramRun configured = cmake(configure);
+    ASSERT_EQ(configured.status, intake::ExitStatus::exited(0)) << configured.combined();
+    const e2e::ProgramRun built = cmake({"--build", proctor::path_to_utf8(build_)});
+    ASSERT_EQ(built.status, intake::ExitStatus::exited(0)) << built.combined();
+
+    const std::string listed = e2e::file_bytes(build_ / "listed_proctor_tests.cmake");
+    EXPECT_NE(listed.find("PROCTOR_HANG_TIMEOUT=7"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("TIMEOUT 17"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\"TIMEOUT\" \"30\""), std::string::npos) << listed;
+    const std::string plain = e2e::file_bytes(build_ / "plain_proctor_tests.cmake");
+    EXPECT_NE(plain.find("PROCTOR_HANG_TIMEOUT=4"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("TIMEOUT 14"), std::string::npos) << plain;
+
+    // What CTest makes of it: the TIMEOUT given last wins, and the tests still run and pass.
+    const e2e::ProgramRun shown =
+        cmake({"--test-dir", proctor::path_to_utf8(build_), "--show-only=json-v1"}, CTEST_PATH);
+    for (const std::string seconds : {"30", "14"}) {
+        const std::regex timeout("\"name\" : \"TIMEOUT\",\\s*\"value\" : " + seconds + "(\\.0)?\\s");
+        EXPECT_TRUE(std::regex_search(shown.out, timeout)) << seconds << "\n" << shown.out;
+    }
+    const e2e::ProgramRun passed = cmake({"--test-dir", proctor::path_to_utf8(build_)}, CTEST_PATH);
+    EXPECT_EQ(passed.status, intake::ExitStatus::exited(0)) << passed.combined();
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // that takes a second, and, named to run last, a test that crashes the
 // process); under `steady::` 120 tests of a few milliseconds each and, last, a
 // test that waits for a minute, so that a run of them can be killed at any
-// moment while it is still running. All are unit tests, filed under the
-// classname before the last `::`.
+// moment while it is still running; under `hang::` a quick test, then two
+// that print and wait for a minute (the first starts first, so it is the one a
+// hang limit finds), then one more quick test. All are unit tests, filed
+// under the classname before the last `::`.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +43,17 @@ void sleeps_a_little() { std::this_thread::sleep_for(std::chrono::milliseconds(5
 
 void waits_a_minute() { std::this_thread::sleep_for(std::chrono::minutes(1)); }
 
+void prints_and_waits_a_minute() {
+    std::cout << "waiting for a minute\n" << std::flush;
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+}
+
+// Starts after the quick test before it ends, a moment after the first waiting test.
+void waits_beside() {
+    std::cout << "waiting beside\n" << std::flush;
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+}
+
 constexpr std::string_view source_file = "tests/e2e/ci/junit_file_fixture";
 
 proctor::TestEntry unit(std::string_view name, proctor::VoidTestFunction body, std::uint64_t line) {
@@ -59,6 +72,10 @@ int main() {
         unit("ci::sleeps_a_second", &sleeps_a_second, 60),
         unit("ci::zz_segfaults", &segfaults, 70),
     };
+    entries.push_back(unit("hang::a_passes", &sleeps_a_little, 100));
+    entries.push_back(unit("hang::b_waits_a_minute", &prints_and_waits_a_minute, 110));
+    entries.push_back(unit("hang::c_waits_beside", &waits_beside, 120));
+    entries.push_back(unit("hang::d_never_starts", &does_nothing, 130));
     // Zero-filled numbers keep the registry in name order.
     std::vector<std::string> names;
     for (int i = 0; i < 120; ++i) {
