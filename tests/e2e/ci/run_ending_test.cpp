@@ -19,8 +19,8 @@
 #include <csignal>
 #endif
 
-#include <proctor/path_text.hpp>
 #include <proctor/testing/external_validator.hpp>
+#include <proctor_shared/path_text.hpp>
 
 #include "e2e_process.hpp"
 #include "hostile_run.hpp"
