@@ -243,7 +243,7 @@ while(index LESS property_words)
 endwhile()
 set(added_environment "PROCTOR_REQUIRE_SELECTION=1" "PROCTOR_SKIP_EXIT_CODE=${skip_code}")
 _proctor_quoted_arguments(properties SKIP_RETURN_CODE ${skip_code} WORKING_DIRECTORY "${discovery_WORKING_DIRECTORY}")
-if(NOT discovery_HANG_TIMEOUT STREQUAL "")
+if(NOT "${discovery_HANG_TIMEOUT}" STREQUAL "")
     list(APPEND added_environment "PROCTOR_HANG_TIMEOUT=${discovery_HANG_TIMEOUT}")
     # The harness's ending after the limit takes a few seconds at most; CTest's end comes after it.
     math(EXPR ctest_timeout "${discovery_HANG_TIMEOUT} + 10")
