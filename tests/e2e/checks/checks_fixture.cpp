@@ -9,14 +9,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <proctor/proctor.hpp>
 
 namespace {
-
-constexpr std::string_view source_file = "tests/e2e/checks_fixture";
 
 void bench_with_failing_check(proctor::BenchTimer& timer) {
     std::uint64_t total = 0;
@@ -70,13 +67,13 @@ using proctor::bench;
 using proctor::test;
 
 constexpr std::array entries = {
-    bench("bench_with_failing_check", &bench_with_failing_check).at(source_file, 10, 4),
-    test("every_kind_passes", &every_kind_passes).at(source_file, 20, 4),
-    test("expected_check_failure", &expected_check_failure).at(source_file, 30, 4).should_fail("right: 4"),
-    test("helper_thread_checks", &helper_thread_checks).at(source_file, 40, 4),
-    test("misses_expected_text", &misses_expected_text).at(source_file, 50, 4).should_fail("absent"),
-    test("records_and_goes_on", &records_and_goes_on).at(source_file, 60, 4),
-    test("require_stops", &require_stops).at(source_file, 70, 4),
+    bench("bench_with_failing_check", &bench_with_failing_check),
+    test("every_kind_passes", &every_kind_passes),
+    test("expected_check_failure", &expected_check_failure).should_fail("right: 4"),
+    test("helper_thread_checks", &helper_thread_checks),
+    test("misses_expected_text", &misses_expected_text).should_fail("absent"),
+    test("records_and_goes_on", &records_and_goes_on),
+    test("require_stops", &require_stops),
 };
 
 constexpr auto registry = proctor::registry_of(entries);

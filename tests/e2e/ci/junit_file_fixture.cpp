@@ -54,28 +54,28 @@ void waits_beside() {
     std::this_thread::sleep_for(std::chrono::minutes(1));
 }
 
-constexpr std::string_view source_file = "tests/e2e/ci/junit_file_fixture";
-
-proctor::TestEntry unit(std::string_view name, proctor::VoidTestFunction body, std::uint64_t line) {
-    return proctor::test(name, body).at(source_file, line, 4).with_kind(proctor::TestKind::unit);
+// A test of kind unit that records the line of the call that declares it.
+proctor::TestEntry unit(std::string_view name, proctor::VoidTestFunction body,
+                        proctor::SourceLocation where = proctor::SourceLocation::current()) {
+    return proctor::test(name, body, where).with_kind(proctor::TestKind::unit);
 }
 
 }  // namespace
 
 int main() {
     std::vector<proctor::TestEntry> entries = {
-        unit("ci::a_failure", &a_failure, 10),
-        unit("ci::an_expected_failure_gone_wrong", &fails_with_the_whole_value, 20).should_fail("half"),
-        unit("ci::ignored_with_reason", &does_nothing, 30).ignored("needs a network"),
-        unit("ci::ignored_without_reason", &does_nothing, 40).ignored(),
-        unit("ci::passes", &does_nothing, 50),
-        unit("ci::sleeps_a_second", &sleeps_a_second, 60),
-        unit("ci::zz_segfaults", &segfaults, 70),
+        unit("ci::a_failure", &a_failure),
+        unit("ci::an_expected_failure_gone_wrong", &fails_with_the_whole_value).should_fail("half"),
+        unit("ci::ignored_with_reason", &does_nothing).ignored("needs a network"),
+        unit("ci::ignored_without_reason", &does_nothing).ignored(),
+        unit("ci::passes", &does_nothing),
+        unit("ci::sleeps_a_second", &sleeps_a_second),
+        unit("ci::zz_segfaults", &segfaults),
     };
-    entries.push_back(unit("hang::a_passes", &sleeps_a_little, 100));
-    entries.push_back(unit("hang::b_waits_a_minute", &prints_and_waits_a_minute, 110));
-    entries.push_back(unit("hang::c_waits_beside", &waits_beside, 120));
-    entries.push_back(unit("hang::d_never_starts", &does_nothing, 130));
+    entries.push_back(unit("hang::a_passes", &sleeps_a_little));
+    entries.push_back(unit("hang::b_waits_a_minute", &prints_and_waits_a_minute));
+    entries.push_back(unit("hang::c_waits_beside", &waits_beside));
+    entries.push_back(unit("hang::d_never_starts", &does_nothing));
     // Zero-filled numbers keep the registry in name order.
     std::vector<std::string> names;
     for (int i = 0; i < 120; ++i) {
@@ -83,8 +83,8 @@ int main() {
         std::snprintf(name, sizeof name, "steady::t%03d", i);
         names.emplace_back(name);
     }
-    for (const std::string& name : names) entries.push_back(unit(name, &sleeps_a_little, 80));
-    entries.push_back(unit("steady::zz_waits_a_minute", &waits_a_minute, 90));
+    for (const std::string& name : names) entries.push_back(unit(name, &sleeps_a_little));
+    entries.push_back(unit("steady::zz_waits_a_minute", &waits_a_minute));
 
     std::vector<const proctor::TestEntry*> registry;
     for (const proctor::TestEntry& entry : entries) registry.push_back(&entry);

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #ifdef _WIN32
@@ -36,8 +35,6 @@
 #include <proctor/proctor.hpp>
 
 namespace {
-
-constexpr std::string_view source_file = "tests/e2e/hostile_fixture";
 
 void a_plain_failure() { proctor::fail("a plain failure"); }
 
@@ -255,31 +252,31 @@ using proctor::bench;
 using proctor::test;
 
 constexpr std::array entries = {
-    test("a_plain_failure", &a_plain_failure).at(source_file, 5, 4),
-    test("aborts", &aborts).at(source_file, 10, 4),
-    bench("bench_ends_its_thread", &bench_ends_its_thread).at(source_file, 12, 4),
-    bench("bench_exits", &bench_exits).at(source_file, 15, 4),
-    test("breaks_cout", &breaks_cout).at(source_file, 20, 4),
-    test("changes_directory", &changes_directory).at(source_file, 22, 4),
-    test("child_sees_the_default_sigpipe", &child_sees_the_default_sigpipe).at(source_file, 24, 4),
-    test("closes_stdout_and_opens_a_file", &closes_stdout_and_opens_a_file).at(source_file, 26, 4),
-    test("exits_from_a_spawned_thread", &exits_from_a_spawned_thread).at(source_file, 30, 4),
-    test("exits_zero", &exits_zero).at(source_file, 40, 4),
-    test("forks_a_child_that_exits", &forks_a_child_that_exits).at(source_file, 55, 4),
-    test("overflows_the_stack", &overflows_the_stack).at(source_file, 60, 4),
-    test("overflows_the_stack_on_a_plain_thread", &overflows_the_stack_on_a_plain_thread).at(source_file, 65, 4),
-    test("partner_sleeps", &partner_sleeps).at(source_file, 70, 4),
-    test("passes", &passes).at(source_file, 80, 4),
-    test("prints_after_cout_broke", &prints_after_cout_broke).at(source_file, 90, 4),
-    test("prints_around_capture", &prints_around_capture).at(source_file, 100, 4),
-    test("quick_exits_zero", &quick_exits_zero).at(source_file, 110, 4),
-    test("segfaults", &segfaults).at(source_file, 120, 4),
-    test("segfaults_beside_partner", &segfaults_beside_partner).at(source_file, 130, 4),
-    test("spawns_a_late_printer", &spawns_a_late_printer).at(source_file, 133, 4),
-    test("stdout_redirected_by_one_test", &stdout_redirected_by_one_test).at(source_file, 136, 4),
-    test("stdout_restored_by_the_next", &stdout_restored_by_the_next).at(source_file, 138, 4),
-    test("underscore_exits_zero", &underscore_exits_zero).at(source_file, 140, 4),
-    test("waits_for_the_late_printer", &waits_for_the_late_printer).at(source_file, 150, 4),
+    test("a_plain_failure", &a_plain_failure),
+    test("aborts", &aborts),
+    bench("bench_ends_its_thread", &bench_ends_its_thread),
+    bench("bench_exits", &bench_exits),
+    test("breaks_cout", &breaks_cout),
+    test("changes_directory", &changes_directory),
+    test("child_sees_the_default_sigpipe", &child_sees_the_default_sigpipe),
+    test("closes_stdout_and_opens_a_file", &closes_stdout_and_opens_a_file),
+    test("exits_from_a_spawned_thread", &exits_from_a_spawned_thread),
+    test("exits_zero", &exits_zero),
+    test("forks_a_child_that_exits", &forks_a_child_that_exits),
+    test("overflows_the_stack", &overflows_the_stack),
+    test("overflows_the_stack_on_a_plain_thread", &overflows_the_stack_on_a_plain_thread),
+    test("partner_sleeps", &partner_sleeps),
+    test("passes", &passes),
+    test("prints_after_cout_broke", &prints_after_cout_broke),
+    test("prints_around_capture", &prints_around_capture),
+    test("quick_exits_zero", &quick_exits_zero),
+    test("segfaults", &segfaults),
+    test("segfaults_beside_partner", &segfaults_beside_partner),
+    test("spawns_a_late_printer", &spawns_a_late_printer),
+    test("stdout_redirected_by_one_test", &stdout_redirected_by_one_test),
+    test("stdout_restored_by_the_next", &stdout_restored_by_the_next),
+    test("underscore_exits_zero", &underscore_exits_zero),
+    test("waits_for_the_late_printer", &waits_for_the_late_printer),
 };
 
 constexpr auto registry = proctor::registry_of(entries);

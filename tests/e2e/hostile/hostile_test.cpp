@@ -2,12 +2,17 @@
 // capture: the hostile fixture runs as a child in each report format, and the
 // exit status, standard output and error, the log file and the documents
 // (read by real parsers) are checked. Thread ids, the lines and columns of
-// fail() calls and run times are normalised.
+// fail() calls and run times are normalised. What a whole run prints is kept
+// in golden files (golden/, see golden_file.hpp): run with
+// PROCTOR_UPDATE_GOLDEN=1 to rewrite them. The words for a crash and a
+// thread's end differ by platform; the files hold a marker for each.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -22,6 +27,7 @@
 #include <proctor/testing/scoped_current_directory.hpp>
 
 #include "e2e_process.hpp"
+#include "golden_file.hpp"
 #include "hostile_run.hpp"
 
 namespace {
@@ -29,10 +35,27 @@ namespace {
 using namespace hostile;
 using proctor::testing::tool_installed;
 
-// Everything but two tests is filtered out.
-constexpr int registry_size = 25;
-const std::string filtered_out = std::to_string(registry_size - 2) + " filtered out";
-const std::string filtered_out_one = std::to_string(registry_size - 1) + " filtered out";
+const e2e::GoldenFiles golden(GOLDEN_DIRECTORY, "hostile_");
+
+// How many entries the fixture registers, as its listing counts them.
+std::size_t registry_size() {
+    static const std::size_t count = []() -> std::size_t {
+        static const std::regex counts(R"((\d+) tests?, (\d+) benchmarks?\n$)");
+        const std::string listing = run_hostile({"--list"}).out;
+        std::smatch found;
+        if (!std::regex_search(listing, found, counts)) {
+            ADD_FAILURE() << "the fixture's listing ends without its counts:\n" << listing;
+            return std::size_t{0};
+        }
+        return std::stoul(found[1].str()) + std::stoul(found[2].str());
+    }();
+    return count;
+}
+
+// "N filtered out" of a run of `run_count` of the fixture's entries.
+std::string filtered_out(std::size_t run_count) {
+    return std::to_string(registry_size() - run_count) + " filtered out";
+}
 
 // The arguments of a run in `format` of exactly `tests`, one at a time, with a log.
 std::vector<std::string> arguments_for(const std::string& format, const std::vector<std::string>& tests,
@@ -61,6 +84,32 @@ std::string normalized(const std::string& text) {
     return std::regex_replace(e2e::without_run_details(text), exec_time, "\"exec_time\": T");
 }
 
+// How ending the calling thread is named on this platform.
+#ifdef _WIN32
+const std::string thread_end_call = "ExitThread()";
+#else
+const std::string thread_end_call = "pthread_exit()";
+#endif
+
+// `text` with every `words` replaced by `marker`.
+std::string marked(std::string text, const std::string& words, const std::string& marker) {
+    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + marker.size())) {
+        text.replace(at, words.size(), marker);
+    }
+    return text;
+}
+
+// A normalised whole run of `run_count` entries as its golden file holds it:
+// the count of filtered-out entries becomes "{the rest}" when it is what the
+// run left of the fixture (any other count stays, and shows in a diff), and
+// the platform's words for a crash and a thread's end become markers.
+std::string golden_text(const std::string& text, std::size_t run_count) {
+    const std::string rest = std::to_string(registry_size() - run_count);
+    std::string result = marked(normalized(text), "; " + rest + " filtered out;", "; {the rest} filtered out;");
+    result = marked(result, "\"filtered_out\": " + rest + ",", "\"filtered_out\": {the rest},");
+    return marked(marked(result, segfault.what, "{segfault}"), thread_end_call, "{thread exit}");
+}
+
 // The verdict of a real parser (python3) on the JSON lines where it is
 // installed; where it is not (under Wine) the exact bytes the tests check
 // beside it stand alone. junit_rejected is the JUnit schema's counterpart.
@@ -68,12 +117,6 @@ std::optional<std::string> json_rejected(std::string_view text) {
     if (!tool_installed("python3")) return std::nullopt;
     return proctor::testing::json_lines_rejected(text);
 }
-
-// What the failure report of a_plain_failure holds, normalised.
-const std::string plain_failure_report =
-    "\nthread 'a_plain_failure' (ID) panicked at tests/e2e/hostile/hostile_fixture.cpp:L:C:\n"
-    "a plain failure\n" +
-    e2e::backtrace_note;
 
 const std::string segfault_notice = "error: test `segfaults` crashed the process: " + segfault.what + "\n";
 
@@ -88,29 +131,7 @@ protected:
 TEST_F(HostileRun, CrashInAConsoleRunFinishesTheReport) {
     const e2e::ProgramRun run = run_hostile(arguments_for("pretty", {"a_plain_failure", segfault.test}, log), unstable);
     expect_crash_status(run.status, segfault);
-    EXPECT_EQ(normalized(run.out),
-              "\n"
-              "running 2 tests\n"
-              "test a_plain_failure ... FAILED\n"
-              "test segfaults ... FAILED\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- a_plain_failure stdout ----\n" +
-                  plain_failure_report +
-                  "\n"
-                  "---- segfaults stdout ----\n"
-                  "printed before the crash\n"
-                  "note: the test crashed the process: " +
-                  segfault.what +
-                  "\n"
-                  "\n"
-                  "failures:\n"
-                  "    a_plain_failure\n"
-                  "    segfaults\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; " +
-                  filtered_out + "; finished in X.XXs\n\n");
+    EXPECT_TRUE(golden.matches("crash_console", golden_text(run.out, 2)));
     EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
     EXPECT_EQ(e2e::file_bytes(log),
               "failed a_plain_failure\nfailed: the test crashed the process: " + segfault.what + " segfaults\n");
@@ -127,19 +148,7 @@ TEST_F(HostileRun, CrashInAJsonRunEndsTheEventStream) {
     const e2e::ProgramRun run = run_hostile(arguments_for("json", {"a_plain_failure", segfault.test}, log), unstable);
     expect_crash_status(run.status, segfault);
     EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
-    EXPECT_EQ(normalized(run.out),
-              "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n"
-              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"a_plain_failure\" }\n"
-              "{ \"type\": \"test\", \"name\": \"a_plain_failure\", \"event\": \"failed\", \"stdout\": \"\\nthread "
-              "'a_plain_failure' (ID) panicked at tests/e2e/hostile/hostile_fixture.cpp:L:C:\\na plain failure\\nnote: "
-              "run with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace\\n\" }\n"
-              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"segfaults\" }\n"
-              "{ \"type\": \"test\", \"name\": \"segfaults\", \"event\": \"failed\", \"stdout\": \"printed before the "
-              "crash\\n\", \"message\": \"the test crashed the process: " +
-                  segfault.what +
-                  "\" }\n"
-                  "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2, \"ignored\": 0, "
-                  "\"measured\": 0, \"filtered_out\": " + std::to_string(registry_size - 2) + ", \"exec_time\": T }\n");
+    EXPECT_TRUE(golden.matches("crash_json", golden_text(run.out, 2)));
     EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
     EXPECT_EQ(e2e::file_bytes(log),
               "failed a_plain_failure\nfailed: the test crashed the process: " + segfault.what + " segfaults\n");
@@ -149,19 +158,7 @@ TEST_F(HostileRun, CrashInAJunitRunLeavesAValidDocumentNamingTheTest) {
     const e2e::ProgramRun run = run_hostile(arguments_for("junit", {"a_plain_failure", segfault.test}, log), unstable);
     expect_crash_status(run.status, segfault);
     EXPECT_EQ(junit_rejected(run.out), std::nullopt) << run.out;
-    EXPECT_EQ(normalized(run.out),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
-              "errors=\"0\" failures=\"2\" tests=\"2\" skipped=\"0\" >"
-              "<testcase classname=\"suite\" name=\"a_plain_failure\" time=\"0\"><failure type=\"assert\"/>"
-              "<system-out><![CDATA[]]>&#xA;<![CDATA[thread 'a_plain_failure' (ID) panicked at "
-              "tests/e2e/hostile/hostile_fixture.cpp:L:C:]]>&#xA;<![CDATA[a plain failure]]>&#xA;<![CDATA[note: run "
-              "with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace]]>&#xA;<![CDATA[]]></system-out>"
-              "</testcase>"
-              "<testcase classname=\"suite\" name=\"segfaults\" time=\"0\"><failure message=\"the test crashed the "
-              "process: " +
-                  segfault.what +
-                  "\" type=\"crash\"/><system-out><![CDATA[printed before the crash]]>&#xA;<![CDATA[]]></system-out>"
-                  "</testcase><system-out/><system-err/></testsuite></testsuites>\n");
+    EXPECT_TRUE(golden.matches("crash_junit", golden_text(run.out, 2)));
     EXPECT_EQ(crash_error_text(run, segfault_notice), segfault_notice);
 }
 
@@ -201,20 +198,7 @@ TEST_F(HostileRun, CrashBesideARunningTestNamesBoth) {
         unstable);
     expect_crash_status(run.status, segfault);
     EXPECT_EQ(json_rejected(run.out), std::nullopt) << run.out;
-    EXPECT_EQ(normalized(run.out),
-              "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n"
-              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"partner_sleeps\" }\n"
-              "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"segfaults_beside_partner\" }\n"
-              "{ \"type\": \"test\", \"name\": \"partner_sleeps\", \"event\": \"failed\", \"stdout\": \"printed by the "
-              "partner\\n\", \"message\": \"the process crashed while the test ran: " +
-                  segfault.what +
-                  "\" }\n"
-                  "{ \"type\": \"test\", \"name\": \"segfaults_beside_partner\", \"event\": \"failed\", \"stdout\": "
-                  "\"printed before the crash\\n\", \"message\": \"the test crashed the process: " +
-                  segfault.what +
-                  "\" }\n"
-                  "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 2, \"ignored\": 0, "
-                  "\"measured\": 0, \"filtered_out\": " + std::to_string(registry_size - 2) + ", \"exec_time\": T }\n");
+    EXPECT_TRUE(golden.matches("crash_beside_a_partner", golden_text(run.out, 2)));
     const std::string notice = "error: test `segfaults_beside_partner` crashed the process: " + segfault.what +
                                "; other tests running: partner_sleeps\n";
     EXPECT_EQ(crash_error_text(run, notice), notice);
@@ -246,7 +230,7 @@ TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
                   std::string::npos)
             << pretty.out;
         EXPECT_TRUE(normalized(pretty.out).ends_with("\ntest result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; " +
-                                                     filtered_out + "; finished in X.XXs\n\n"))
+                                                     filtered_out(2) + "; finished in X.XXs\n\n"))
             << pretty.out;
         EXPECT_EQ(error_text(pretty), "error: test `" + early.test + "` ended the process early: " + early.call +
                                   " was called (premature exit)\n");
@@ -281,35 +265,12 @@ TEST_F(HostileRun, PrematureExitFinishesTheReportAndEndsWith101) {
 // A benchmark runs on the coordinating thread; exit() there is a premature
 // exit too, and so is ending that thread, after which no result could come.
 TEST_F(HostileRun, ExitOnTheCoordinatingThreadIsAPrematureExit) {
-#ifdef _WIN32
-    const std::string thread_end = "ExitThread()";
-#else
-    const std::string thread_end = "pthread_exit()";
-#endif
-    for (const auto& [benchmark, ending] : {std::pair<std::string, std::string>{"bench_exits", "exit()"},
-                                            std::pair<std::string, std::string>{"bench_ends_its_thread", thread_end}}) {
+    for (const auto& [benchmark, ending] :
+         {std::pair<std::string, std::string>{"bench_exits", "exit()"},
+          std::pair<std::string, std::string>{"bench_ends_its_thread", thread_end_call}}) {
         const e2e::ProgramRun run = run_hostile({"--bench", "--exact", benchmark});
-        // Benchmark names are filled to the longest one in the registry.
-        const std::string filled = benchmark + std::string(std::string_view("bench_ends_its_thread").size() -
-                                                           benchmark.size(), ' ');
         EXPECT_EQ(run.status, intake::ExitStatus::exited(101)) << benchmark;
-        EXPECT_EQ(normalized(run.out),
-                  "\n"
-                  "running 1 test\n"
-                  "test " + filled + " ... FAILED\n"
-                  "\n"
-                  "failures:\n"
-                  "\n"
-                  "---- " + benchmark + " stdout ----\n"
-                  "printed by the benchmark\n"
-                  "note: the test ended the process early: " + ending + " was called (premature exit)\n"
-                  "\n"
-                  "failures:\n"
-                  "    " + benchmark + "\n"
-                  "\n"
-                  "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; " + filtered_out_one +
-                  "; finished in X.XXs\n"
-                  "\n");
+        EXPECT_TRUE(golden.matches(benchmark, golden_text(run.out, 1)));
         EXPECT_EQ(error_text(run),
                   "error: test `" + benchmark + "` ended the process early: " + ending + " was called (premature exit)\n");
     }
@@ -420,20 +381,9 @@ TEST_F(HostileRun, DescriptorGamesOfATestLeaveTheReportAlone) {
         EXPECT_EQ(error_text(closed), "") << format;
         EXPECT_EQ(e2e::file_bytes(log), "ok closes_stdout_and_opens_a_file\nok passes\n");
 
-        if (format == "pretty") {
-            EXPECT_EQ(normalized(redirected.out),
-                      "\nrunning 2 tests\ntest stdout_redirected_by_one_test ... ok\ntest stdout_restored_by_the_next ... "
-                      "ok\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; " +
-                          filtered_out + "; finished in X.XXs\n\n");
-            EXPECT_EQ(normalized(closed.out),
-                      "\nrunning 2 tests\ntest closes_stdout_and_opens_a_file ... ok\ntest passes ... ok\n\ntest result: "
-                      "ok. 2 passed; 0 failed; 0 ignored; 0 measured; " +
-                          filtered_out + "; finished in X.XXs\n\n");
-        } else if (format == "terse") {
-            for (const e2e::ProgramRun* run : {&redirected, &closed}) {
-                EXPECT_EQ(normalized(run->out), "\nrunning 2 tests\n..\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 "
-                                                "measured; " + filtered_out + "; finished in X.XXs\n\n");
-            }
+        if (format == "pretty" || format == "terse") {
+            EXPECT_TRUE(golden.matches("descriptors_redirected_" + format, golden_text(redirected.out, 2)));
+            EXPECT_TRUE(golden.matches("descriptors_closed_" + format, golden_text(closed.out, 2)));
         } else if (format == "json") {
             EXPECT_EQ(json_rejected(closed.out), std::nullopt) << closed.out;
         } else {

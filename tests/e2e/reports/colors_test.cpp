@@ -1,18 +1,23 @@
 // Colours as a user sees them: through the machine's own xterm-256color
 // description (its sequences compared with what tput prints), through the
-// built-in description for mintty, and on a real terminal inside tmux.
+// built-in description for mintty, and on a real terminal inside tmux. A
+// whole coloured run is kept in a golden file (golden/, see golden_file.hpp)
+// with each sequence named: run with PROCTOR_UPDATE_GOLDEN=1 to rewrite it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <proctor/testing/external_validator.hpp>
 #include <proctor/testing/terminal_tools.hpp>
 
+#include "golden_file.hpp"
 #include "report_runs.hpp"
 
 namespace reports {
@@ -25,6 +30,36 @@ const std::string terminfo_dirs = "/lib/terminfo:/usr/share/terminfo";
 const e2e::EnvironmentEntries xterm = {{"TERM", "xterm-256color"}, {"TERMINFO_DIRS", terminfo_dirs}};
 
 const std::string escape = "\x1b";
+
+const e2e::GoldenFiles golden(GOLDEN_DIRECTORY, "reports_");
+
+// How many entries the fixture registers, as its listing counts them.
+std::size_t fixture_entry_count() {
+    static const std::size_t count = []() -> std::size_t {
+        static const std::regex counts(R"((\d+) tests?, (\d+) benchmarks?\n$)");
+        const std::string listing = e2e::run_with_variables(REPORT_FIXTURE_PATH, {"--list"}).out;
+        std::smatch found;
+        if (!std::regex_search(listing, found, counts)) {
+            ADD_FAILURE() << "the fixture's listing ends without its counts:\n" << listing;
+            return std::size_t{0};
+        }
+        return std::stoul(found[1].str()) + std::stoul(found[2].str());
+    }();
+    return count;
+}
+
+// "N filtered out" of a run of `run_count` of the fixture's entries.
+std::string filtered_out(std::size_t run_count) {
+    return std::to_string(fixture_entry_count() - run_count) + " filtered out";
+}
+
+// `text` with every `words` replaced by `marker`.
+std::string marked(std::string text, const std::string& words, const std::string& marker) {
+    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + marker.size())) {
+        text.replace(at, words.size(), marker);
+    }
+    return text;
+}
 
 // The sequences of the machine's xterm-256color description, as tput prints them.
 struct XtermSequences {
@@ -60,6 +95,21 @@ protected:
 
     std::string painted(const std::string& color, const std::string& text) const {
         return color + text + sequences_.reset;
+    }
+
+    // `text` with each of the description's sequences named, "{red}" to
+    // "{reset}", and the count of filtered-out entries "{the rest}" when it is
+    // what a run of `run_count` entries left of the fixture.
+    std::string with_sequences_named(const std::string& text, std::size_t run_count) const {
+        std::string result = marked(text, "; " + filtered_out(run_count) + ";", "; {the rest} filtered out;");
+        for (const auto& [sequence, name] : {std::pair<std::string, std::string>{sequences_.red, "{red}"},
+                                             {sequences_.green, "{green}"},
+                                             {sequences_.yellow, "{yellow}"},
+                                             {sequences_.cyan, "{cyan}"},
+                                             {sequences_.reset, "{reset}"}}) {
+            result = marked(result, sequence, name);
+        }
+        return result;
     }
 
     // Replaces every time suffix by " <T>" after checking that its colour is
@@ -105,37 +155,7 @@ TEST_F(XtermColors, AlwaysColoursExactlyTheOutcomeWordsTheSummaryAndTheTimeSuffi
     EXPECT_EQ(run.err, "");
     std::map<std::string, std::string> suffix_colors;
     const std::string out = e2e::without_run_details(checked_time_suffixes(run.out, suffix_colors));
-    const auto& s = sequences_;
-    EXPECT_EQ(out,
-              "\n"
-              "running 8 tests\n"
-              "test adds_bytes ... " + painted(s.green, "ok") + " <T>\n"
-              "test colours::instant ... " + painted(s.green, "ok") + " <T>\n"
-              "test colours::past_critical ... " + painted(s.green, "ok") + " <T>\n"
-              "test colours::past_warn ... " + painted(s.green, "ok") + " <T>\n"
-              "test ignored_with_odd_message ... " + painted(s.yellow, "ignored, not \"now\" <&>") + "\n"
-              "test ignored_without_message ... " + painted(s.yellow, "ignored") + "\n"
-              "test names::with \"quotes\" & <angles> ... " + painted(s.green, "ok") + " <T>\n"
-              "test wrong_failure_message - should panic ... " + painted(s.red, "FAILED") + " <T>\n"
-              "\n"
-              "failures:\n"
-              "\n"
-              "---- wrong_failure_message stdout ----\n"
-              "\n"
-              "thread 'wrong_failure_message' (ID) panicked at tests/e2e/reports/report_fixture.cpp:L:C:\n"
-              "a \"haystack\"\n"
-              "over two lines\n" +
-                  e2e::backtrace_note +
-                  "note: panic did not contain expected string\n"
-                  "      panic message: \"a \\\"haystack\\\"\\nover two lines\"\n"
-                  " expected substring: \"the \\\"needle\\\"\"\n"
-                  "\n"
-                  "failures:\n"
-                  "    wrong_failure_message\n"
-                  "\n"
-                  "test result: " + painted(s.red, "FAILED") +
-                  ". 5 passed; 1 failed; 2 ignored; 0 measured; 1 filtered out; finished in X.XXs\n"
-                  "\n");
+    EXPECT_TRUE(golden.matches("xterm_colours", with_sequences_named(out, 8)));
     // The sleeps guarantee these two; the others follow their printed durations.
     EXPECT_EQ(suffix_colors["colours::past_critical"], "red");
     EXPECT_NE(suffix_colors["colours::past_warn"], "plain");
@@ -147,8 +167,8 @@ TEST_F(XtermColors, BenchmarkWordIsCyanAndTheSummaryGreen) {
     EXPECT_EQ(run.status, intake::ExitStatus::exited(0)) << run.combined();
     EXPECT_NE(run.out.find("test adds_bytes ... " + painted(sequences_.cyan, "bench") + ": "), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\ntest result: " + painted(sequences_.green, "ok") + ". 0 passed; 0 failed; 0 ignored; "
-                                                                                 "1 measured; 8 filtered out;"),
+    EXPECT_NE(run.out.find("\ntest result: " + painted(sequences_.green, "ok") +
+                           ". 0 passed; 0 failed; 0 ignored; 1 measured; " + filtered_out(1) + ";"),
               std::string::npos)
         << run.out;
 }

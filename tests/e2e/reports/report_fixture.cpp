@@ -7,14 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
-#include <string_view>
 #include <thread>
 
 #include <proctor/proctor.hpp>
 
 namespace {
-
-constexpr std::string_view source_file = "tests/e2e/report_fixture";
 
 void adds_bytes(proctor::BenchTimer& timer) {
     timer.bytes = 8;
@@ -46,16 +43,15 @@ using proctor::bench;
 using proctor::test;
 
 constexpr std::array entries = {
-    bench("adds_bytes", &adds_bytes).at(source_file, 10, 4),
-    test("colours::instant", &passes).at(source_file, 20, 4).with_kind(TestKind::unit),
-    test("colours::past_critical", &sleeps_past_critical).at(source_file, 30, 4).with_kind(TestKind::unit),
-    test("colours::past_warn", &sleeps_past_warn).at(source_file, 40, 4).with_kind(TestKind::unit),
-    test("fails_with_odd_output", &fails_with_odd_output).at(source_file, 50, 4).with_kind(TestKind::unit),
-    test("ignored_with_odd_message", &never_runs).at(source_file, 60, 4).ignored("not \"now\" <&>"),
-    test("ignored_without_message", &never_runs).at(source_file, 65, 4).ignored(),
-    test("names::with \"quotes\" & <angles>", &prints).at(source_file, 70, 4).with_kind(TestKind::integration),
+    bench("adds_bytes", &adds_bytes),
+    test("colours::instant", &passes).with_kind(TestKind::unit),
+    test("colours::past_critical", &sleeps_past_critical).with_kind(TestKind::unit),
+    test("colours::past_warn", &sleeps_past_warn).with_kind(TestKind::unit),
+    test("fails_with_odd_output", &fails_with_odd_output).with_kind(TestKind::unit),
+    test("ignored_with_odd_message", &never_runs).ignored("not \"now\" <&>"),
+    test("ignored_without_message", &never_runs).ignored(),
+    test("names::with \"quotes\" & <angles>", &prints).with_kind(TestKind::integration),
     test("wrong_failure_message", &fails_with_other_message)
-        .at(source_file, 80, 4)
         .with_kind(TestKind::unit)
         .should_fail("the \"needle\""),
 };
