@@ -14,7 +14,9 @@ BUILD_DIR holds a built bin/reminder_ingest. Checked:
   - every keyword given to `proctor_discover_tests(...)` is one the function
     takes;
   - every environment variable the harness names for its settings is in the
-    reference's table, and every variable of that table is read somewhere.
+    reference's table, and every variable of that table is read somewhere;
+  - the number of files the README says a first `./scripts/run.sh` compiles is
+    what a tree configured as that script does it would compile.
 Prints one line per problem and exits 1 when there is any.
 """
 import os
@@ -156,6 +158,26 @@ def check_environment(reference):
             problem("docs/reference.md", f"{name} is in the table, but nothing reads it")
 
 
+def check_first_run_size(build):
+    readme = (TOP / "README.md").read_text()
+    match = re.search(r"compiles (\d+) files", readme)
+    if not match:
+        return
+    run_script = (TOP / "scripts" / "run.sh").read_text()
+    options = re.search(r"configure_tree build-run (.*)", run_script).group(1).split()
+    targets = re.search(r"--target (.*?) --", run_script).group(1).split()
+    tree = build / "docs-check-run"
+    if not (tree / "build.ninja").exists():
+        result = run(["cmake", "-S", str(TOP), "-B", str(tree), "-G", "Ninja"] + options)
+        if result.returncode != 0:
+            problem("scripts/run.sh", f"its tree does not configure: {result.stderr.strip()}")
+            return
+    commands = run(["ninja", "-C", str(tree), "-t", "commands"] + targets).stdout
+    compiled = sum(1 for line in commands.splitlines() if " -c " in line)
+    if compiled != int(match.group(1)):
+        problem("README.md", f"says a first run compiles {match.group(1)} files; it compiles {compiled}")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: check_docs.py BUILD_DIR")
@@ -173,6 +195,7 @@ def main():
     if not test_command or test_command.group(0) not in (TOP / "README.md").read_text():
         problem(".ci/run", "runs a command that the README does not give")
     check_environment((TOP / "docs" / "reference.md").read_text())
+    check_first_run_size(build)
     for line in problems:
         print(line)
     sys.exit(1 if problems else 0)
