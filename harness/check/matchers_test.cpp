@@ -21,7 +21,7 @@
 namespace proctor {
 namespace {
 
-// A matcher written as the README shows users: two members and nothing else.
+// A matcher written as the user guide shows it: two members and nothing else.
 struct IsEven {
     bool match(int value, MatchNote& note) const {
         if (value % 2 == 0) return true;
