@@ -57,6 +57,27 @@ std::string without_run_details(std::string text) {
     return text;
 }
 
+std::string without_columns_and_times(std::string text) {
+    static const std::vector<std::pair<std::regex, std::string>> rules = {
+        {std::regex(R"((\.cpp:\d+):\d+:)"), "$1:C:"},
+        {std::regex(R"(' \(\d+\) panicked at )"), "' (ID) panicked at "},
+        {std::regex(R"(finished in \d+\.\d\ds)"), "finished in X.XXs"},
+        {std::regex(R"("exec_time": [0-9.e-]+)"), "\"exec_time\": T"},
+    };
+    for (const auto& [pattern, replacement] : rules) text = std::regex_replace(text, pattern, replacement);
+    return text;
+}
+
+std::size_t listed_entry_count(const std::string& listing) {
+    static const std::regex counts(R"((\d+) tests?, (\d+) benchmarks?\n$)");
+    std::smatch found;
+    if (!std::regex_search(listing, found, counts)) {
+        ADD_FAILURE() << "the listing ends without its counts:\n" << listing;
+        return 0;
+    }
+    return std::stoul(found[1].str()) + std::stoul(found[2].str());
+}
+
 ScratchDirectory::ScratchDirectory() : home_(new_scratch_home()) {}
 
 std::filesystem::path ScratchDirectory::directory(const std::filesystem::path& relative) const {

@@ -67,6 +67,14 @@ ProgramRun run_with_variables(const std::filesystem::path& program, const std::v
 // the run's duration.
 std::string without_run_details(std::string text);
 
+// The text with thread ids, the columns of failure places (their lines stay),
+// the run's duration and JSON execution times replaced.
+std::string without_columns_and_times(std::string text);
+
+// How many entries (tests and benchmarks) a program's `--list` output counts;
+// a listing without its counts fails the calling test and answers 0.
+std::size_t listed_entry_count(const std::string& listing);
+
 // The note after the first failure report of a process run without PROCTOR_BACKTRACE.
 inline const std::string backtrace_note =
     "note: run with `PROCTOR_BACKTRACE=1` environment variable to display a backtrace\n";

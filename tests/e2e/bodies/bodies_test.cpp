@@ -17,17 +17,6 @@ namespace {
 
 const std::string fixture_file = "tests/e2e/bodies/bodies_fixture.cpp";
 
-std::string normalised(const std::string& text) {
-    static const std::regex column(R"((\.cpp:\d+):\d+:)");
-    static const std::regex thread(R"(' \(\d+\) panicked at )");
-    static const std::regex duration(R"(finished in \d+\.\d\ds)");
-    static const std::regex exec_time(R"("exec_time": [0-9.e-]+)");
-    std::string result = std::regex_replace(text, column, "$1:C:");
-    result = std::regex_replace(result, thread, "' (ID) panicked at ");
-    result = std::regex_replace(result, duration, "finished in X.XXs");
-    return std::regex_replace(result, exec_time, "\"exec_time\": T");
-}
-
 e2e::ProgramRun run_fixture(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
     return e2e::run_with_variables(BODIES_FIXTURE_PATH, arguments, variables);
 }
@@ -51,7 +40,7 @@ TEST(Bodies, PrettyReportOfSkipsCodesAndCallables) {
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     const std::string at = "' (ID) panicked at " + fixture_file + ":";
-    EXPECT_EQ(normalised(run.out),
+    EXPECT_EQ(e2e::without_columns_and_times(run.out),
               "\n"
               "running 18 tests\n"
               "test captures::bench ... ok\n"
@@ -135,7 +124,7 @@ TEST(Bodies, EveryFormatShowsASkipAsIgnoredWithItsReasonAndACodeAsAFailure) {
     for (const std::string& line : e2e::lines_of(json.out)) {
         if (line.find("\"event\": \"started\"") == std::string::npos) events += line + "\n";
     }
-    EXPECT_EQ(normalised(events),
+    EXPECT_EQ(e2e::without_columns_and_times(events),
               "{ \"type\": \"test\", \"name\": \"captures::skips_with_its_reason\", \"event\": \"ignored\", "
               "\"message\": \"captured reason\" }\n"
               "{ \"type\": \"test\", \"name\": \"code::returns_three\", \"event\": \"failed\", \"stdout\": "
@@ -156,7 +145,7 @@ TEST(Bodies, EveryFormatShowsASkipAsIgnoredWithItsReasonAndACodeAsAFailure) {
     // the returned code's report under the test's suite.
     const e2e::ProgramRun junit = run_fixture(unstable(with_format(selection, "junit")), e2e::unstable);
     EXPECT_EQ(junit.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalised(junit.out),
+    EXPECT_EQ(e2e::without_columns_and_times(junit.out),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite name=\"test\" package=\"test\" "
               "id=\"0\" errors=\"0\" failures=\"1\" tests=\"4\" skipped=\"3\" ><testcase classname=\"code\" "
               "name=\"returns_three\" time=\"0\"><failure type=\"assert\"/><system-out><![CDATA[]]>&#xA;<![CDATA["
@@ -178,7 +167,7 @@ TEST(Bodies, EveryFormatShowsASkipAsIgnoredWithItsReasonAndACodeAsAFailure) {
          }) {
         const e2e::ProgramRun terse = run_fixture({"-q", "--include-ignored", "--exact", c.name});
         EXPECT_EQ(terse.status, intake::ExitStatus::exited(0)) << c.name;
-        EXPECT_EQ(normalised(terse.out),
+        EXPECT_EQ(e2e::without_columns_and_times(terse.out),
                   "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 17 filtered "
                   "out; finished in X.XXs\n\n" + c.note)
             << c.name;

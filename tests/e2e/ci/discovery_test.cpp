@@ -113,6 +113,18 @@ std::size_t count_of(const std::string& in, std::string_view text) {
 // list-valued properties, "plain" with a prefix, extra arguments that hold a
 // ";", and its names from the environment of the build and of CTest. Each
 // program runs names_fixture.
+// The start of the discovered project: two programs, `listed` and `plain`,
+// that run the names fixture; each test adds its proctor_discover_tests calls.
+constexpr const char* project_start =
+    "cmake_minimum_required(VERSION 3.20)\n"
+    "project(discovered LANGUAGES CXX)\n"
+    "include(\"" PROCTOR_SOURCE_DIR "/cmake/proctor_discover_tests.cmake\")\n"
+    "enable_testing()\n"
+    "foreach(program listed plain)\n"
+    "    add_executable(${program} wrapper.cpp)\n"
+    "    target_compile_definitions(${program} PRIVATE FIXTURE=\"" NAMES_FIXTURE_PATH "\")\n"
+    "endforeach()\n";
+
 class DiscoveredProject : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,14 +136,7 @@ protected:
                                      "int main(int, char** argv) { execv(FIXTURE, argv); return 127; }\n");
         proctor::testing::write_file(
             source_ / "CMakeLists.txt",
-            "cmake_minimum_required(VERSION 3.20)\n"
-            "project(discovered LANGUAGES CXX)\n"
-            "include(\"" PROCTOR_SOURCE_DIR "/cmake/proctor_discover_tests.cmake\")\n"
-            "enable_testing()\n"
-            "foreach(program listed plain)\n"
-            "    add_executable(${program} wrapper.cpp)\n"
-            "    target_compile_definitions(${program} PRIVATE FIXTURE=\"" NAMES_FIXTURE_PATH "\")\n"
-            "endforeach()\n"
+            std::string(project_start) +
             "proctor_discover_tests(TARGET listed\n"
             "    PROPERTIES ENVIRONMENT \"NAMES_FIXTURE_NAMES=" + encoded(names_) + ";NAMES_FIXTURE_UNUSED=1\"\n"
             "        LABELS \"listed;names\")\n"
@@ -213,14 +218,7 @@ TEST_F(DiscoveredProject, HangTimeoutSetsTheLimitAndTheCtestTimeout) {
     const auto write_project = [&](const std::string& plain_timeout) {
         proctor::testing::write_file(
             source_ / "CMakeLists.txt",
-            "cmake_minimum_required(VERSION 3.20)\n"
-            "project(discovered LANGUAGES CXX)\n"
-            "include(\"" PROCTOR_SOURCE_DIR "/cmake/proctor_discover_tests.cmake\")\n"
-            "enable_testing()\n"
-            "foreach(program listed plain)\n"
-            "    add_executable(${program} wrapper.cpp)\n"
-            "    target_compile_definitions(${program} PRIVATE FIXTURE=\"" NAMES_FIXTURE_PATH "\")\n"
-            "endforeach()\n"
+            std::string(project_start) +
             "proctor_discover_tests(TARGET listed TEST_PREFIX \"listed/\" HANG_TIMEOUT 7 PROPERTIES TIMEOUT 30)\n"
             "proctor_discover_tests(TARGET plain TEST_PREFIX \"plain/\" HANG_TIMEOUT " + plain_timeout + ")\n");
     };

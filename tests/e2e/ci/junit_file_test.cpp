@@ -37,19 +37,10 @@ using namespace hostile;
 // The testcases of a JUnit document by name, with their outcome (ok, failure
 // TYPE, skipped), in document order.
 std::vector<std::string> testcases_of(const std::string& document) {
-    static const std::regex testcase(
-        R"re(<testcase classname="([^"]*)" name="([^"]*)" time="[0-9.]+"(/>|>(<failure [^>]*type="([a-z]+)"|<skipped)?))re");
-    // Group 1, the classname, follows the kind of the hostile fixture's tests; the names are what matters here.
+    // The classname follows the kind of the hostile fixture's tests; the names are what matters here.
     std::vector<std::string> found;
-    for (std::sregex_iterator it(document.begin(), document.end(), testcase), end; it != end; ++it) {
-        const std::smatch& match = *it;
-        std::string outcome = "ok";
-        if (match[5].matched) {
-            outcome = "failure " + match[5].str();
-        } else if (match[4].matched) {
-            outcome = "skipped";
-        }
-        found.push_back(match[2].str() + " " + outcome);
+    for (const JunitTestcase& testcase : junit_testcases(document)) {
+        found.push_back(testcase.name + " " + testcase.outcome);
     }
     return found;
 }

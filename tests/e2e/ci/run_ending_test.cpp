@@ -35,18 +35,9 @@ const std::string logfile_warning = "warning: `--logfile` is deprecated";
 
 // Test name and outcome of every testcase of a JUnit document, in document order.
 std::vector<std::string> ending_testcases(const std::string& document) {
-    static const std::regex testcase(
-        R"re(<testcase classname="([^"]*)" name="([^"]*)" time="[0-9.]+"(/>|>(<failure [^>]*type="([a-z]+)"|<skipped)?))re");
     std::vector<std::string> found;
-    for (std::sregex_iterator it(document.begin(), document.end(), testcase), end; it != end; ++it) {
-        const std::smatch& match = *it;
-        std::string outcome = "ok";
-        if (match[5].matched) {
-            outcome = "failure " + match[5].str();
-        } else if (match[4].matched) {
-            outcome = "skipped";
-        }
-        found.push_back(match[1].str() + "::" + match[2].str() + " " + outcome);
+    for (const hostile::JunitTestcase& testcase : hostile::junit_testcases(document)) {
+        found.push_back(testcase.classname + "::" + testcase.name + " " + testcase.outcome);
     }
     return found;
 }

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,32 @@ inline e2e::ProgramRun run_hostile(const std::vector<std::string>& arguments,
 inline std::optional<std::string> junit_rejected(std::string_view text) {
     if (!proctor::testing::tool_installed("xmllint")) return std::nullopt;
     return proctor::testing::junit_schema_rejected(text);
+}
+
+// One testcase of a JUnit document as the tests compare it: its classname,
+// name and outcome ("ok", "failure TYPE" or "skipped").
+struct JunitTestcase {
+    std::string classname;
+    std::string name;
+    std::string outcome;
+};
+
+// The testcases of a JUnit document, in document order.
+inline std::vector<JunitTestcase> junit_testcases(const std::string& document) {
+    static const std::regex testcase(
+        R"re(<testcase classname="([^"]*)" name="([^"]*)" time="[0-9.]+"(/>|>(<failure [^>]*type="([a-z]+)"|<skipped)?))re");
+    std::vector<JunitTestcase> found;
+    for (std::sregex_iterator it(document.begin(), document.end(), testcase), end; it != end; ++it) {
+        const std::smatch& match = *it;
+        std::string outcome = "ok";
+        if (match[5].matched) {
+            outcome = "failure " + match[5].str();
+        } else if (match[4].matched) {
+            outcome = "skipped";
+        }
+        found.push_back({match[1].str(), match[2].str(), std::move(outcome)});
+    }
+    return found;
 }
 
 // How a crash of each kind shows and ends the process on this platform.

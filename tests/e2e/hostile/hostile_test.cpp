@@ -39,16 +39,7 @@ const e2e::GoldenFiles golden(GOLDEN_DIRECTORY, "hostile_");
 
 // How many entries the fixture registers, as its listing counts them.
 std::size_t registry_size() {
-    static const std::size_t count = []() -> std::size_t {
-        static const std::regex counts(R"((\d+) tests?, (\d+) benchmarks?\n$)");
-        const std::string listing = run_hostile({"--list"}).out;
-        std::smatch found;
-        if (!std::regex_search(listing, found, counts)) {
-            ADD_FAILURE() << "the fixture's listing ends without its counts:\n" << listing;
-            return std::size_t{0};
-        }
-        return std::stoul(found[1].str()) + std::stoul(found[2].str());
-    }();
+    static const std::size_t count = e2e::listed_entry_count(run_hostile({"--list"}).out);
     return count;
 }
 

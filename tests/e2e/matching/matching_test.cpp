@@ -4,7 +4,6 @@
 // matching_fixture.cpp), columns do not (compilers place them differently).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,17 +12,6 @@
 namespace {
 
 const std::string fixture_file = "tests/e2e/matching/matching_fixture.cpp";
-
-std::string normalised(const std::string& text) {
-    static const std::regex column(R"((\.cpp:\d+):\d+:)");
-    static const std::regex thread(R"(' \(\d+\) panicked at )");
-    static const std::regex duration(R"(finished in \d+\.\d\ds)");
-    static const std::regex exec_time(R"("exec_time": [0-9.e-]+)");
-    std::string result = std::regex_replace(text, column, "$1:C:");
-    result = std::regex_replace(result, thread, "' (ID) panicked at ");
-    result = std::regex_replace(result, duration, "finished in X.XXs");
-    return std::regex_replace(result, exec_time, "\"exec_time\": T");
-}
 
 e2e::ProgramRun run_fixture(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
     return e2e::run_with_variables(MATCHING_FIXTURE_PATH, arguments, variables);
@@ -42,7 +30,7 @@ TEST(Matching, PrettyReportOfContextsAndAMatcher) {
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
     EXPECT_EQ(run.err, "");
     const std::string at = "' (ID) panicked at " + fixture_file + ":";
-    EXPECT_EQ(normalised(run.out),
+    EXPECT_EQ(e2e::without_columns_and_times(run.out),
               "\n"
               "running 4 tests\n"
               "test context::on_a_spawned_thread ... FAILED\n"
@@ -92,7 +80,7 @@ TEST(Matching, EveryFormatShowsTheMatchersFailure) {
 
     const e2e::ProgramRun terse = run_fixture({"--format", "terse", "--exact", "matchers::fails"});
     EXPECT_EQ(terse.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalised(terse.out),
+    EXPECT_EQ(e2e::without_columns_and_times(terse.out),
               "\nrunning 1 test\nmatchers::fails --- FAILED\n\nfailures:\n\n---- matchers::fails stdout ----\n" +
                   report + e2e::backtrace_note +
                   "\n\nfailures:\n    matchers::fails\n\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 "
@@ -112,7 +100,7 @@ TEST(Matching, EveryFormatShowsTheMatchersFailure) {
                                               "matchers::fails"},
                                              e2e::unstable);
     EXPECT_EQ(json.status, intake::ExitStatus::exited(101));
-    EXPECT_NE(normalised(json.out).find("{ \"type\": \"test\", \"name\": \"matchers::fails\", \"event\": \"failed\", "
+    EXPECT_NE(e2e::without_columns_and_times(json.out).find("{ \"type\": \"test\", \"name\": \"matchers::fails\", \"event\": \"failed\", "
                                         "\"stdout\": \"" + json_report + "\" }\n"),
               std::string::npos)
         << json.out;
@@ -121,7 +109,7 @@ TEST(Matching, EveryFormatShowsTheMatchersFailure) {
                                                "matchers::fails"},
                                               e2e::unstable);
     EXPECT_EQ(junit.status, intake::ExitStatus::exited(101));
-    EXPECT_NE(normalised(junit.out).find("<![CDATA[check_that failed: expected a value that has 2 elements, in any "
+    EXPECT_NE(e2e::without_columns_and_times(junit.out).find("<![CDATA[check_that failed: expected a value that has 2 elements, in any "
                                          "order: (is equal to \"a.tmp\"), (ends with \".cpp\")]]>&#xA;<![CDATA[  "
                                          "value: {\"b.txt\", \"a.tmp\"}]]>&#xA;<![CDATA[because: no element is left "
                                          "for (ends with \".cpp\"); element [0] \"b.txt\" is not one that was "

@@ -35,16 +35,7 @@ const e2e::GoldenFiles golden(GOLDEN_DIRECTORY, "reports_");
 
 // How many entries the fixture registers, as its listing counts them.
 std::size_t fixture_entry_count() {
-    static const std::size_t count = []() -> std::size_t {
-        static const std::regex counts(R"((\d+) tests?, (\d+) benchmarks?\n$)");
-        const std::string listing = e2e::run_with_variables(REPORT_FIXTURE_PATH, {"--list"}).out;
-        std::smatch found;
-        if (!std::regex_search(listing, found, counts)) {
-            ADD_FAILURE() << "the fixture's listing ends without its counts:\n" << listing;
-            return std::size_t{0};
-        }
-        return std::stoul(found[1].str()) + std::stoul(found[2].str());
-    }();
+    static const std::size_t count = e2e::listed_entry_count(e2e::run_with_variables(REPORT_FIXTURE_PATH, {"--list"}).out);
     return count;
 }
 

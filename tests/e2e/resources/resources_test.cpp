@@ -5,7 +5,6 @@
 // lines stay (they are those of resources_fixture.cpp), columns do not.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,15 +13,6 @@
 namespace {
 
 const std::string fixture_file = "tests/e2e/resources/resources_fixture.cpp";
-
-std::string normalised(const std::string& text) {
-    static const std::regex column(R"((\.cpp:\d+):\d+:)");
-    static const std::regex thread(R"(' \(\d+\) panicked at )");
-    static const std::regex duration(R"(finished in \d+\.\d\ds)");
-    std::string result = std::regex_replace(text, column, "$1:C:");
-    result = std::regex_replace(result, thread, "' (ID) panicked at ");
-    return std::regex_replace(result, duration, "finished in X.XXs");
-}
 
 e2e::ProgramRun run_fixture(const std::vector<std::string>& arguments, const e2e::EnvironmentEntries& variables = {}) {
     return e2e::run_with_variables(RESOURCES_FIXTURE_PATH, arguments, variables);
@@ -51,7 +41,7 @@ TEST(Resources, PrettyReportOfFixturesAndSharedResources) {
     const std::string server =
         "the shared resource `(anonymous namespace)::Server` could not be built: port 8080 is "
         "taken\n";
-    EXPECT_EQ(normalised(run.out),
+    EXPECT_EQ(e2e::without_columns_and_times(run.out),
               "\n"
               "running 13 tests\n"
               "test fixture::body_fails ... FAILED\n"
@@ -190,7 +180,7 @@ TEST(Resources, BuiltOnceWhenTestsAskAtTheSameTime) {
 TEST(Resources, DestructorThatThrowsFailsTheRun) {
     const e2e::ProgramRun run = run_fixture({"teardown::"});
     EXPECT_EQ(run.status, intake::ExitStatus::exited(101));
-    EXPECT_EQ(normalised(run.out),
+    EXPECT_EQ(e2e::without_columns_and_times(run.out),
               "\n"
               "running 1 test\n"
               "test teardown::throws ... ok\n"
